@@ -1,0 +1,105 @@
+// Opens the page in headless chromium against a local server of src/, with no network.
+// openPage({ refuseJqueryCdn, jqueryCdnBody, viewport }) -> { page, origin, requests, close }: a fresh context on a shared
+// browser; requests lists every URL the page asked for. withBrowser(fn) runs fn(browser) on a browser of its own and closes it.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { after } from 'node:test';
+import { chromium } from 'playwright-core';
+
+export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
+export const SRC = path.join(ROOT, 'src');
+export const JQUERY_FILE = path.join(ROOT, 'node_modules/jquery/dist/jquery.min.js');
+export const JQUERY_CDN_URLS = [
+  'https://code.jquery.com/jquery-3.7.1.min.js',
+  'https://cdn.jsdelivr.net/npm/jquery@3.7.1/dist/jquery.min.js',
+];
+export const VENDOR_PATH = '/vendor/jquery-3.7.1.min.js';
+
+const TYPES = {
+  '.html': 'text/html', // no charset: the page must declare its own
+  '.css': 'text/css',
+  '.js': 'text/javascript',
+  '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+};
+
+// Answers like the program's scheme handler: any method, "/" is the entry page, unknown keys are 404.
+function startServer() {
+  const server = createServer(async (req, res) => {
+    req.resume();
+    const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let file;
+    if (urlPath === VENDOR_PATH) file = JQUERY_FILE;
+    else {
+      file = path.join(SRC, urlPath === '/' ? 'index.html' : urlPath);
+      if (!file.startsWith(SRC + path.sep)) file = null;
+    }
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => resolve({
+      origin: `http://127.0.0.1:${server.address().port}`,
+      close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
+    }));
+  });
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: '/usr/lib/chromium/chromium',
+    headless: true,
+    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+export async function withBrowser(fn) {
+  const browser = await launchBrowser();
+  try {
+    return await fn(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The server and the browser are shared by one test file's pages and closed after its last test.
+let server = null;
+let browser = null;
+after(async () => {
+  const closing = [server?.then((s) => s.close()), browser?.then((b) => b.close())];
+  server = browser = null;
+  await Promise.all(closing);
+});
+
+// refuseJqueryCdn: true refuses both CDNs, an array refuses the URLs it lists; jqueryCdnBody replaces what the CDNs serve.
+export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, viewport = { width: 650, height: 720 }, browser: own } = {}) {
+  server ??= startServer();
+  const { origin } = await server;
+  const context = await (own ?? await (browser ??= launchBrowser())).newContext({ viewport });
+  const jquery = jqueryCdnBody ?? await readFile(JQUERY_FILE);
+  const refused = refuseJqueryCdn === true ? JQUERY_CDN_URLS : refuseJqueryCdn || [];
+  await context.route((url) => url.origin !== origin, (route) => {
+    const url = route.request().url();
+    if (JQUERY_CDN_URLS.includes(url) && !refused.includes(url)) {
+      return route.fulfill({
+        status: 200,
+        headers: { 'Content-Type': 'application/javascript; charset=utf-8', 'Access-Control-Allow-Origin': '*' },
+        body: jquery,
+      });
+    }
+    return route.abort('internetdisconnected');
+  });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.goto(origin + '/', { waitUntil: 'load' });
+  return { page, origin, requests, close: () => context.close() };
+}
