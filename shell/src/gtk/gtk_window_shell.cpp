@@ -1,0 +1,180 @@
+// The window shell on GTK 4 and WebKitGTK 6.0: the only code that includes their headers.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "scheme_handler.h"
+#include "url_path.h"
+#include "window_shell.h"
+
+namespace numora {
+namespace {
+
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct GBytesUnref {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
+struct Shell {
+  ApplicationContext context;
+  std::string origin;
+  SchemeSource source;
+  std::string start_error;
+};
+
+// Hands the body to GLib without copying it; GLib frees it once the web view has read it.
+BytesPtr take_bytes(std::string body) {
+  auto owned = std::make_unique<std::string>(std::move(body));
+  const void* data = owned->data();
+  const gsize size = owned->size();
+  BytesPtr bytes(g_bytes_new_with_free_func(
+      data, size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned.get()));
+  owned.release();
+  return bytes;
+}
+
+SchemeResponse answer(const Shell& shell, WebKitURISchemeRequest* request) {
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (uri == nullptr) return failure_response();
+  try {
+    return respond_to_scheme_request(shell.source, {uri, method ? method : "GET"}, std::cerr);
+  } catch (const std::exception&) {
+    return failure_response();  // every request gets an answer, whatever happened
+  }
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  SchemeResponse response = answer(*static_cast<const Shell*>(data), request);
+  const gint64 length = static_cast<gint64>(response.body.size());
+  BytesPtr bytes = take_bytes(std::move(response.body));
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  GObjectPtr<WebKitURISchemeResponse> reply(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(reply.get(), response.status, nullptr);
+
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [name, value] : response.headers) {
+    if (name == "content-type") {
+      webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
+    }
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
+}
+
+// The page stays on the application scheme: a dropped file or a link elsewhere never replaces it.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri != nullptr && is_within_origin(uri, static_cast<const Shell*>(data)->origin))
+    return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+std::string page_address(const Shell& shell, const WindowDescription& description) {
+  // The entry page is what the bare origin answers, so it needs no path of its own.
+  if (description.entry_page == "index.html") return shell.origin;
+  return shell.origin + "/" + description.entry_page;
+}
+
+GtkWidget* create_web_view(Shell& shell, const WindowDescription& description) {
+  GtkWidget* view = webkit_web_view_new();
+  if (view == nullptr) throw std::runtime_error("cannot create the web view");
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  if (description.user_agent) {
+    webkit_settings_set_user_agent(settings, description.user_agent->c_str());
+  }
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
+  gtk_widget_set_hexpand(view, TRUE);
+  gtk_widget_set_vexpand(view, TRUE);
+  return view;
+}
+
+void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
+  GtkWidget* widget = gtk_application_window_new(app);
+  if (widget == nullptr) throw std::runtime_error("cannot create the window");
+  GtkWindow* window = GTK_WINDOW(widget);
+  gtk_widget_set_name(widget, description.label.c_str());
+  gtk_window_set_title(window, description.title.c_str());
+  gtk_window_set_default_size(window, description.width, description.height);
+  gtk_window_set_resizable(window, description.resizable);
+  gtk_window_set_decorated(window, description.decorations);
+  gtk_window_set_deletable(window, description.closable);
+  if (description.min_width || description.min_height) {
+    gtk_widget_set_size_request(widget, description.min_width.value_or(-1),
+                                description.min_height.value_or(-1));
+  }
+  if (description.maximized) gtk_window_maximize(window);
+  if (description.fullscreen) gtk_window_fullscreen(window);
+
+  GtkWidget* view = create_web_view(shell, description);
+  gtk_window_set_child(window, view);
+  if (description.visible) gtk_window_present(window);
+  if (description.focused) gtk_widget_grab_focus(view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_address(shell, description).c_str());
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  try {
+    // Registered on the shared context before any web view loads.
+    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(),
+                                           shell.context.scheme.c_str(), on_scheme_request, &shell,
+                                           nullptr);
+    for (const WindowDescription& description : shell.context.windows) {
+      create_window(app, shell, description);
+    }
+  } catch (const std::exception& e) {
+    shell.start_error = e.what();
+    g_application_quit(G_APPLICATION(app));
+  }
+}
+
+}  // namespace
+
+int run_window_shell(ApplicationContext context) {
+  if (!gtk_init_check()) {
+    const char* display = g_getenv("DISPLAY");
+    throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
+  }
+  if (!g_application_id_is_valid(context.product.identifier.c_str())) {
+    throw std::runtime_error("invalid application identifier " + context.product.identifier);
+  }
+  Shell shell{.context = std::move(context), .origin = {}, .source = {}, .start_error = {}};
+  shell.origin = scheme_origin(shell.context);
+  shell.source = SchemeSource{.table = shell.context.resources, .origin = shell.origin};
+  g_set_application_name(shell.context.product.name.c_str());
+
+  // Not unique: there may be no session bus to register a name on.
+  GObjectPtr<GtkApplication> app(
+      gtk_application_new(shell.context.product.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+  if (!app) throw std::runtime_error("cannot create the application");
+  g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &shell);
+
+  // No arguments reach GLib: the program takes none.
+  const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
+  if (!shell.start_error.empty()) throw std::runtime_error(shell.start_error);
+  return status;
+}
+
+}  // namespace numora

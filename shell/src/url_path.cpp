@@ -1,0 +1,54 @@
+#include "url_path.h"
+
+#include "utf8.h"
+
+namespace numora {
+namespace {
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percent_decode(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const bool escape = raw[i] == '%' && i + 2 < raw.size();
+    const int hi = escape ? hex_value(raw[i + 1]) : -1;
+    const int lo = hi >= 0 ? hex_value(raw[i + 2]) : -1;
+    if (lo >= 0) {
+      out.push_back(static_cast<char>(hi * 16 + lo));
+      i += 2;
+    } else {
+      out.push_back(raw[i]);  // a "%" without two hex digits passes through
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string url_to_path(std::string_view url, std::string_view origin) {
+  url = url.substr(0, url.find_first_of("?#"));
+  std::string_view raw = url.starts_with(origin) ? url.substr(origin.size()) : std::string_view{};
+  if (raw.ends_with('/')) raw.remove_suffix(1);
+  std::string decoded = repair_utf8(percent_decode(raw));
+  if (decoded.empty()) return "index.html";
+  return decoded.substr(first_char_length(decoded));
+}
+
+}  // namespace numora
+
+namespace numora {
+
+bool is_within_origin(std::string_view url, std::string_view origin) {
+  if (!url.starts_with(origin)) return false;
+  if (url.size() == origin.size()) return true;
+  const char next = url[origin.size()];
+  return next == '/' || next == '?' || next == '#';
+}
+
+}  // namespace numora

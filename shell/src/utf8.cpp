@@ -1,0 +1,66 @@
+#include "utf8.h"
+
+namespace numora {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+std::string repair_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t start = 0;  // first byte of the sequence being read
+  int needed = 0;
+  int seen = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (needed == 0) {
+      start = i;
+      if (b <= 0x7F) {
+        out.push_back(static_cast<char>(b));
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;
+        if (b == 0xED) upper = 0x9F;
+        needed = 2;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;
+        if (b == 0xF4) upper = 0x8F;
+        needed = 3;
+      } else {
+        out += kReplacement;
+      }
+      continue;
+    }
+    if (b < lower || b > upper) {
+      // The maximal valid prefix becomes one U+FFFD; this byte starts afresh.
+      needed = seen = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      out += kReplacement;
+      --i;
+      continue;
+    }
+    lower = 0x80;
+    upper = 0xBF;
+    if (++seen == needed) {
+      out.append(bytes.substr(start, i - start + 1));
+      needed = seen = 0;
+    }
+  }
+  if (needed != 0) out += kReplacement;
+  return out;
+}
+
+std::size_t first_char_length(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto b = static_cast<unsigned char>(text[0]);
+  const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  return length < text.size() ? length : text.size();
+}
+
+}  // namespace numora
