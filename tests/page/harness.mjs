@@ -1,6 +1,7 @@
 // Opens the page in headless chromium against a local server of src/, with no network.
-// openPage({ refuseJqueryCdn, jqueryCdnBody, viewport }) -> { page, origin, requests, close }: a fresh context on a shared
-// browser; requests lists every URL the page asked for. withBrowser(fn) runs fn(browser) on a browser of its own and closes it.
+// openPage({ refuseJqueryCdn, jqueryCdnBody, viewport, browser }) -> { page, origin, requests, close }: a fresh context
+// (on a shared browser unless one is given); requests lists every URL the page asked for. withBrowser(fn) runs fn(browser)
+// on a browser of its own and closes it. readState(page) snapshots fields, alphabet, outputs and shown buttons.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -102,4 +103,22 @@ export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, viewpor
   page.on('request', (request) => requests.push(request.url()));
   await page.goto(origin + '/', { waitUntil: 'load' });
   return { page, origin, requests, close: () => context.close() };
+}
+
+// What the user can see of the page's state: fields, alphabet, outputs and whether each button is shown.
+export function readState(page) {
+  return page.evaluate(() => {
+    const text = (selector) => [...document.querySelectorAll(selector)].map((el) => el.textContent);
+    const fields = ['entered_text', 'date', 'month', 'year', 'interesting_year', 'result_text', 'result_sum'];
+    return {
+      fields: Object.fromEntries(fields.map((id) => {
+        const el = document.getElementById(id);
+        return [id, { value: el.value, placeholder: el.placeholder }];
+      })),
+      alphabet: document.getElementById('choose_alphabet').value,
+      spans: text('table span'),
+      personalYears: text('.int_year, .int_value'),
+      shown: ['btn1', 'btn2'].map((id) => document.getElementById(id).checkVisibility()),
+    };
+  });
 }
