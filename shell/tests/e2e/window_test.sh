@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: its one window, the page through the scheme, its exit statuses.
+#   window_test.sh PATH-TO-NUMORA
+set -u
+numora=$1
+here=$(dirname "$0")
+source "$here/xvfb_session.sh"
+FAILED=0
+log=$(mktemp)
+
+start_x_session --wm
+
+# Arguments are ignored: they change nothing.
+"$numora" --help --display=:0 nonsense >"$log" 2>&1 &
+APP_PID=$!
+wait_for_window Numora || FAILED=1
+ids=$(window_ids Numora)
+check "exactly one window titled Numora" 1 "$(echo "$ids" | grep -c .)"
+id=$(echo "$ids" | head -n1)
+size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+check "inner size is 650 by 720" 650x720 "$size"
+wait_for_ink "$id" && check "the page is drawn through the scheme" yes yes || FAILED=1
+
+wmctrl -c Numora
+wait_for_exit "$APP_PID"
+check "closing the window ends the program with status 0" 0 "$EXIT_STATUS"
+APP_PID=
+if grep -q 'error while running' "$log"; then check "no start-up error" none "$(cat "$log")"; fi
+
+# No display at all: the fatal path.
+status=0
+DISPLAY= WAYLAND_DISPLAY= "$numora" >"$log" 2>&1 || status=$?
+check "without a display it reports 'error while running'" 1 "$(grep -c 'error while running' "$log")"
+[[ $status -ne 0 ]] && check "without a display the status is non-zero" yes yes ||
+  check "without a display the status is non-zero" non-zero "$status"
+
+rm -f "$log"
+exit $FAILED

@@ -1,0 +1,73 @@
+# Sourced by the window tests: a private X server with a small window manager, ended on exit.
+# Provides: DISPLAY, window_ids, wait_for_window, wait_for_ink, wait_for_exit, check.
+
+start_x_session() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$fd_file")"
+  rm -f "$fd_file"
+  unset WAYLAND_DISPLAY
+  if [[ ${1:-} == --wm ]]; then
+    openbox >/dev/null 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+  fi
+  trap stop_x_session EXIT
+}
+
+stop_x_session() {
+  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
+  [[ -n ${WM_PID:-} ]] && kill "$WM_PID" 2>/dev/null
+  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+}
+
+# The ids of the visible top-level windows called exactly NAME.
+window_ids() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+
+wait_for_window() {
+  for _ in $(seq 200); do
+    window_ids "$1" | grep -q . && return 0
+    sleep 0.1
+  done
+  echo "no window named $1 appeared" >&2
+  return 1
+}
+
+# Share of dark pixels in a capture of window ID: above 0 once the page's text is drawn.
+page_ink() {
+  import -window "$1" png:- 2>/dev/null |
+    convert png:- -colorspace Gray -threshold 50% -negate -format '%[fx:mean]' info:
+}
+
+wait_for_ink() {
+  for _ in $(seq 200); do
+    awk -v v="$(page_ink "$1")" 'BEGIN { exit !(v > 0.001) }' && return 0
+    sleep 0.1
+  done
+  echo "window $1 never showed the page" >&2
+  return 1
+}
+
+# Waits for PID, a child of this shell, to end (at most about 10 s); sets EXIT_STATUS.
+wait_for_exit() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && kill "$1"
+  wait "$1"
+  EXIT_STATUS=$?
+}
+
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [[ $2 == "$3" ]]; then
+    echo "ok - $1"
+  else
+    echo "not ok - $1: expected '$2', got '$3'"
+    FAILED=1
+  fi
+}
