@@ -1,8 +1,10 @@
 // Numora's entry point: the product identity and the one window, handed to the window shell.
 #include <exception>
 #include <iostream>
+#include <utility>
 
 #include "app_context.h"
+#include "menu.h"
 #include "resource_table.h"
 #include "window_shell.h"
 
@@ -32,7 +34,8 @@ numora::ApplicationContext make_context() {
 
 int main() {
   try {
-    return numora::run_window_shell(make_context());
+    numora::MenuDescription menu = numora::build_application_menu();
+    return numora::run_window_shell(std::move(menu), make_context());
   } catch (const std::exception& e) {
     std::cerr << "Numora: error while running application: " << e.what() << '\n';
     return 1;

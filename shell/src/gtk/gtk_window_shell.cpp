@@ -26,6 +26,7 @@ struct GBytesUnref {
 using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 struct Shell {
+  MenuDescription menu;
   ApplicationContext context;
   std::string origin;
   SchemeSource source;
@@ -90,6 +91,95 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
+// Menu actions: Quit on the application, the editing items on each window's web view.
+struct ActionSpec {
+  const char* name;
+  const char* scope;
+  const char* editing_command;  // nullptr for Quit
+};
+
+ActionSpec action_spec(StandardAction action) {
+  switch (action) {
+    case StandardAction::kQuit:
+      return {"quit", "app", nullptr};
+    case StandardAction::kCut:
+      return {"cut", "win", WEBKIT_EDITING_COMMAND_CUT};
+    case StandardAction::kCopy:
+      return {"copy", "win", WEBKIT_EDITING_COMMAND_COPY};
+    case StandardAction::kPaste:
+      return {"paste", "win", WEBKIT_EDITING_COMMAND_PASTE};
+    case StandardAction::kSelectAll:
+      return {"select-all", "win", WEBKIT_EDITING_COMMAND_SELECT_ALL};
+  }
+  return {"quit", "app", nullptr};
+}
+
+std::string detailed_name(const ActionSpec& spec) {
+  return std::string(spec.scope) + "." + spec.name;
+}
+
+std::string display_name() {
+  const char* name = g_get_application_name();
+  return name ? name : "";
+}
+
+GObjectPtr<GMenu> build_menu_model(GtkApplication* app, GtkWidget* view,
+                                   const std::vector<MenuEntry>& entries, bool top_level) {
+  GObjectPtr<GMenu> menu(g_menu_new());
+  for (const MenuEntry& entry : entries) {
+    if (entry.kind == MenuEntry::Kind::kSubmenu) {
+      GObjectPtr<GMenu> child = build_menu_model(app, view, entry.entries, false);
+      // The menu bar lives in the window here, so the application submenu carries the name
+      // that a system menu bar would show for it.
+      const std::string title =
+          top_level && &entry == &entries.front() ? display_name() : entry.title;
+      GObjectPtr<GMenuItem> item(g_menu_item_new_submenu(title.c_str(), G_MENU_MODEL(child.get())));
+      if (!entry.enabled) g_menu_item_set_attribute(item.get(), "action", "s", "disabled");
+      g_menu_append_item(menu.get(), item.get());
+      continue;
+    }
+    const ActionSpec spec = action_spec(entry.action);
+    const std::string name = detailed_name(spec);
+    const std::string title = standard_item_title(entry.action, display_name());
+    const std::string accel = std::string("<Primary>") + standard_item_key(entry.action);
+    GObjectPtr<GMenuItem> item(g_menu_item_new(title.c_str(), name.c_str()));
+    g_menu_item_set_attribute(item.get(), "accel", "s", accel.c_str());
+    g_menu_append_item(menu.get(), item.get());
+    const char* accels[] = {accel.c_str(), nullptr};
+    gtk_application_set_accels_for_action(app, name.c_str(), accels);
+  }
+  return menu;
+}
+
+void on_quit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+
+void on_editing_command(GSimpleAction* action, GVariant*, gpointer view) {
+  const auto* command =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(action), "editing-command"));
+  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), command);
+}
+
+void add_actions(GtkApplication* app, GtkWindow* window, GtkWidget* view,
+                 const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& entry : entries) {
+    if (entry.kind == MenuEntry::Kind::kSubmenu) {
+      add_actions(app, window, view, entry.entries);
+      continue;
+    }
+    const ActionSpec spec = action_spec(entry.action);
+    GObjectPtr<GSimpleAction> action(g_simple_action_new(spec.name, nullptr));
+    if (spec.editing_command == nullptr) {
+      g_signal_connect(action.get(), "activate", G_CALLBACK(on_quit), app);
+      g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
+    } else {
+      g_object_set_data(G_OBJECT(action.get()), "editing-command",
+                        const_cast<char*>(spec.editing_command));
+      g_signal_connect(action.get(), "activate", G_CALLBACK(on_editing_command), view);
+      g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
+    }
+  }
+}
+
 std::string page_address(const Shell& shell, const WindowDescription& description) {
   // The entry page is what the bare origin answers, so it needs no path of its own.
   if (description.entry_page == "index.html") return shell.origin;
@@ -116,7 +206,6 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   GtkWindow* window = GTK_WINDOW(widget);
   gtk_widget_set_name(widget, description.label.c_str());
   gtk_window_set_title(window, description.title.c_str());
-  gtk_window_set_default_size(window, description.width, description.height);
   gtk_window_set_resizable(window, description.resizable);
   gtk_window_set_decorated(window, description.decorations);
   gtk_window_set_deletable(window, description.closable);
@@ -128,7 +217,19 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   if (description.fullscreen) gtk_window_fullscreen(window);
 
   GtkWidget* view = create_web_view(shell, description);
-  gtk_window_set_child(window, view);
+  add_actions(app, window, view, shell.menu);
+  GObjectPtr<GMenu> model = build_menu_model(app, view, shell.menu, true);
+  GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(G_MENU_MODEL(model.get()));
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_append(GTK_BOX(box), menu_bar);
+  gtk_box_append(GTK_BOX(box), view);
+  gtk_window_set_child(window, box);
+
+  // The page keeps the whole inner size; the menu bar's height comes on top of it.
+  int menu_height = 0;
+  gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, -1, nullptr, &menu_height, nullptr,
+                     nullptr);
+  gtk_window_set_default_size(window, description.width, description.height + menu_height);
   if (description.visible) gtk_window_present(window);
   if (description.focused) gtk_widget_grab_focus(view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_address(shell, description).c_str());
@@ -152,7 +253,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 }  // namespace
 
-int run_window_shell(ApplicationContext context) {
+int run_window_shell(MenuDescription menu, ApplicationContext context) {
   if (!gtk_init_check()) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
@@ -160,7 +261,11 @@ int run_window_shell(ApplicationContext context) {
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }
-  Shell shell{.context = std::move(context), .origin = {}, .source = {}, .start_error = {}};
+  Shell shell{.menu = std::move(menu),
+              .context = std::move(context),
+              .origin = {},
+              .source = {},
+              .start_error = {}};
   shell.origin = scheme_origin(shell.context);
   shell.source = SchemeSource{.table = shell.context.resources, .origin = shell.origin};
   g_set_application_name(shell.context.product.name.c_str());

@@ -17,8 +17,11 @@ wait_for_window Numora || FAILED=1
 ids=$(window_ids Numora)
 check "exactly one window titled Numora" 1 "$(echo "$ids" | grep -c .)"
 id=$(echo "$ids" | head -n1)
-size=$(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
-check "inner size is 650 by 720" 650x720 "$size"
+read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+check "inner width is 650" 650 "$width"
+# The page keeps 720 points; the in-window menu bar adds its own height on top.
+menu_bar=$((height - 720))
+check "inner height is 720 plus a menu bar" yes "$( ((menu_bar > 0 && menu_bar < 60)) && echo yes || echo "$height")"
 wait_for_ink "$id" && check "the page is drawn through the scheme" yes yes || FAILED=1
 
 wmctrl -c Numora
