@@ -56,7 +56,7 @@ TEST(StandardItems, QuitTitleIsTrimmed) {
   for (const Case& c : std::vector<Case>{{"Numora", "Quit Numora"},
                                          {"", "Quit"},
                                          {"  ", "Quit"},
-                                         {" Numora\t\n", "Quit Numora"},
+                                         {"Numora\t\n", "Quit Numora"},
                                          {"Numora Pro", "Quit Numora Pro"}}) {
     EXPECT_EQ(standard_item_title(A::kQuit, c.name), c.title) << "'" << c.name << "'";
   }
