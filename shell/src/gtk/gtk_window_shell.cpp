@@ -1,6 +1,5 @@
 // The window shell on GTK 4 and WebKitGTK 6.0: the only code that includes their headers.
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
+#include "gtk/gtk_window_shell.h"
 
 #include <iostream>
 #include <memory>
@@ -9,7 +8,6 @@
 
 #include "scheme_handler.h"
 #include "url_path.h"
-#include "window_shell.h"
 
 namespace numora {
 namespace {
@@ -30,6 +28,7 @@ struct Shell {
   ApplicationContext context;
   std::string origin;
   SchemeSource source;
+  WindowCreated on_window_created;
   std::string start_error;
 };
 
@@ -232,6 +231,7 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   gtk_window_set_default_size(window, description.width, description.height + menu_height);
   if (description.visible) gtk_window_present(window);
   if (description.focused) gtk_widget_grab_focus(view);
+  if (shell.on_window_created) shell.on_window_created(app, window, WEBKIT_WEB_VIEW(view));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_address(shell, description).c_str());
 }
 
@@ -253,7 +253,8 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 }  // namespace
 
-int run_window_shell(MenuDescription menu, ApplicationContext context) {
+int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
+                         WindowCreated on_window_created) {
   if (!gtk_init_check()) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
@@ -265,6 +266,7 @@ int run_window_shell(MenuDescription menu, ApplicationContext context) {
               .context = std::move(context),
               .origin = {},
               .source = {},
+              .on_window_created = std::move(on_window_created),
               .start_error = {}};
   shell.origin = scheme_origin(shell.context);
   shell.source = SchemeSource{.table = shell.context.resources, .origin = shell.origin};
@@ -280,6 +282,10 @@ int run_window_shell(MenuDescription menu, ApplicationContext context) {
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   if (!shell.start_error.empty()) throw std::runtime_error(shell.start_error);
   return status;
+}
+
+int run_window_shell(MenuDescription menu, ApplicationContext context) {
+  return run_gtk_window_shell(std::move(menu), std::move(context), nullptr);
 }
 
 }  // namespace numora
