@@ -1,7 +1,7 @@
 // The letter calculator, through the page's fields.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage } from './harness.mjs';
+import { openPage, seededRandom } from './harness.mjs';
 
 const page = openPage();
 const { window } = page;
@@ -116,8 +116,7 @@ test('edge cases', () => {
 test('any text: digits and blanks match the kept input one for one and add up to the total', () => {
   const pool = [...'aAzZ0123456789 \t.-ßẞıﬂſĀāČŅņŠžĶЁёЖжЯяÄÖÜÅÑñŁłŻżÓ'];
   pool.push('😀', '\u0304', '\ud800', '\udc00');
-  let seed = 7;
-  const random = (n) => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % n; };
+  const random = seededRandom(7);
   for (let run = 0; run < 500; run++) {
     const value = String(1 + random(7));
     const typed = Array.from({ length: random(40) }, () => pool[random(pool.length)]).join('');
