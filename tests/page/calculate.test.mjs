@@ -79,7 +79,9 @@ test('Enter in any of the four date fields runs the birth-date calculation and l
   const { page } = view;
   for (const field of DATE_FIELDS) {
     await fresh();
+    const empty = await birthOutputs(page);
     await typeInto(page, BIRTH_1985);
+    assert.deepEqual(await birthOutputs(page), empty, 'other keys only edit');
     await page.click(`#${field}`);
     await page.keyboard.press('Enter');
     assert.deepEqual(await birthOutputs(page), OUTPUTS_1985, `Enter in ${field}`);

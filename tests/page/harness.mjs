@@ -1,5 +1,5 @@
 // Opens the page in headless chromium against a local server of src/, with no network.
-// openPage({ refuseJqueryCdn, jqueryCdnBody, viewport, browser }) -> { page, origin, requests, close }: a fresh context
+// openPage({ refuseJqueryCdn, jqueryCdnBody, refuseEmbeddedJquery, viewport, browser }) -> { page, origin, requests, close }: a fresh context
 // (on a shared browser unless one is given); requests lists every URL the page asked for. withBrowser(fn) runs fn(browser)
 // on a browser of its own and closes it. readState(page) snapshots fields, alphabet, outputs and shown buttons.
 import { createServer } from 'node:http';
@@ -80,8 +80,9 @@ after(async () => {
   await Promise.all(closing);
 });
 
-// refuseJqueryCdn: true refuses both CDNs, an array refuses the URLs it lists; jqueryCdnBody replaces what the CDNs serve.
-export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, viewport = { width: 650, height: 720 }, browser: own } = {}) {
+// refuseJqueryCdn: true refuses both CDNs, an array refuses the URLs it lists; jqueryCdnBody replaces what the CDNs serve;
+// refuseEmbeddedJquery refuses the program's own copy too, leaving the page without the library.
+export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, refuseEmbeddedJquery = false, viewport = { width: 650, height: 720 }, browser: own } = {}) {
   server ??= startServer();
   const { origin } = await server;
   const context = await (own ?? await (browser ??= launchBrowser())).newContext({ viewport });
@@ -98,6 +99,7 @@ export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, viewpor
     }
     return route.abort('internetdisconnected');
   });
+  if (refuseEmbeddedJquery) await context.route(origin + VENDOR_PATH, (route) => route.abort('failed'));
   const page = await context.newPage();
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));

@@ -61,3 +61,26 @@ test('the page asks nothing of the network but the two CDNs and the font', async
     await close();
   }
 });
+
+test('without any copy of jQuery the page is shown complete, and a click calculates nothing and keeps its button', async () => {
+  const { page, close } = await openPage({ refuseJqueryCdn: true, refuseEmbeddedJquery: true });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    assert.equal(await page.evaluate(() => typeof window.jQuery), 'undefined');
+    assert.equal(await page.locator('#btn0').isVisible(), true);
+    await page.fill('#entered_text', 'Anna');
+    await page.fill('#date', '15');
+    await page.fill('#month', '07');
+    await page.fill('#year', '1985');
+    for (const button of ['#btn1', '#btn2']) {
+      await page.click(button);
+      assert.equal(await page.locator(button).isVisible(), true, button);
+    }
+    assert.equal(errors.length, 2);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('result_text').value,
+      document.getElementById('sum').textContent]), ['', '']);
+  } finally {
+    await close();
+  }
+});
