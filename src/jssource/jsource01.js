@@ -18,16 +18,19 @@ function return_sum(total) {
   return String(sum).length === 1 ? sum : sum + " = " + return_sum(sum);
 }
 
-// The number of character c (upper-cased: upper) in the table, or 0 when it has none.
-// c itself is looked up too, for "ß", whose upper case "SS" stands in no group.
-function letter_value(table, c, upper) {
+// What character c adds to the digit string: its number "1" to "9", a blank for a blank or "0",
+// or "" when it has no number. c itself is looked up too, for "ß", whose upper case "SS" stands in
+// no group.
+function letter_digit(table, c) {
+  var upper = c.toUpperCase();
+  if (upper === " " || upper === "0") return " ";
   for (var k = 1; k <= 9; k++) {
     var group = table[k - 1];
     if (group.indexOf(upper) !== -1 || group.indexOf(c) !== -1 || value_array_number[k - 1] === upper) {
-      return k;
+      return String(k);
     }
   }
-  return 0;
+  return "";
 }
 
 function check_sum() {
@@ -35,24 +38,28 @@ function check_sum() {
     value_array_krievu, value_array_polu, value_array_spanu];
   var table = tables[$("#choose_alphabet").val() - 1];
   var text = $("#entered_text").val();
-  var digits = "", kept = "", total = 0;
+  var digits = [], kept = "", keptFrom = 0, total = 0;
+  // Each distinct character is looked up once (by its code, which costs no string), and the kept
+  // input is copied in runs, not character by character: a long text costs little more than a copy.
+  var known = new Map();
   // One UTF-16 code unit at a time: a character outside the BMP is two units, and both are dropped.
   for (var i = 0; i < text.length; i++) {
-    var c = text.charAt(i);
-    var upper = c.toUpperCase();
-    if (upper === " " || upper === "0") {
-      digits += " ";
-      kept += c;
-      continue;
+    var code = text.charCodeAt(i);
+    var digit = known.get(code);
+    if (digit === undefined) {
+      digit = letter_digit(table, text.charAt(i));
+      known.set(code, digit);
     }
-    var k = letter_value(table, c, upper);
-    if (k > 0) {
-      digits += k;
-      kept += c;
-      total += k;
+    if (digit === "") {
+      kept += text.slice(keptFrom, i);
+      keptFrom = i + 1;
+    } else {
+      digits.push(digit);
+      if (digit !== " ") total += Number(digit);
     }
   }
-  $("#result_text").val(digits);
+  kept += text.slice(keptFrom);
+  $("#result_text").val(digits.join(""));
   $("#entered_text").val(kept);
   $("#result_sum").val(total + " = " + return_sum(total));
 }
