@@ -1,7 +1,6 @@
-// Opens the page in headless chromium against a local server of src/, with no network.
-// openPage({ refuseJqueryCdn, jqueryCdnBody, refuseEmbeddedJquery, viewport, browser }) -> { page, origin, requests, close }: a fresh context
-// (on a shared browser unless one is given); requests lists every URL the page asked for. withBrowser(fn) runs fn(browser)
-// on a browser of its own and closes it. readState(page) snapshots fields, alphabet, outputs and shown buttons.
+// openPage({ refuseJqueryCdn, jqueryCdnBody, refuseEmbeddedJquery, viewport, browser }) -> { page, origin, requests, close }:
+// the page from a local server of src/ in a fresh context of headless chromium, no network; requests: every URL it asked for.
+// withBrowser(fn) runs fn(browser) on a browser of its own and closes it; readState(page) snapshots what the user sees.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
@@ -30,14 +29,10 @@ const TYPES = {
 function startServer() {
   const server = createServer(async (req, res) => {
     req.resume();
-    const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    let file;
-    if (urlPath === VENDOR_PATH) file = JQUERY_FILE;
-    else {
-      file = path.join(SRC, urlPath === '/' ? 'index.html' : urlPath);
-      if (!file.startsWith(SRC + path.sep)) file = null;
-    }
     try {
+      const urlPath = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      const file = urlPath === VENDOR_PATH ? JQUERY_FILE : path.join(SRC, urlPath === '/' ? 'index.html' : urlPath);
+      if (file !== JQUERY_FILE && !file.startsWith(SRC + path.sep)) throw new Error('outside the page directory');
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream' });
       res.end(body);
