@@ -80,7 +80,7 @@ function calculateNumberForWantedYear() {
   if (!day || !month || !year) return "";
   var sum = day + month + year;
   // Only a run of digits reduces to one digit. A negative sum, one of 1e21 or more (exponent
-  // form) and an infinite one have no personal year, like a day, month or year of 0.
+  // form), an infinite or an undefined one has no personal year, like a day, month or year of 0.
   if (!/^[0-9]+$/.test(String(sum))) return "";
   return countNumbersRecursive(String(sum));
 }
