@@ -1,22 +1,43 @@
-# The two commands of the README, and the benchmarks. Each installs what is missing first.
+# The README's commands. Each installs what is missing first.
 PRESET ?= release
 BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 3600
 
-.PHONY: deps build run test test-native test-page clean
+.PHONY: deps build build-asan run test bench fuzz-long clean
 
 deps:
 	./scripts/install-deps
 
 build: deps
 	cmake --preset $(PRESET)
-	cmake --build --preset $(PRESET) --parallel
+	cmake --build --preset $(PRESET) --parallel $(JOBS)
+
+build-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan --parallel $(JOBS)
 
 run: build
 	./$(BUILD)/shell/numora
 
-test: build
+# Unit tests and the real program, the same unit tests and bounded fuzzing under ASan and
+# UBSan, then the page in jsdom and headless Chromium.
+test: build build-asan
 	ctest --preset $(PRESET) --parallel 4
+	ctest --preset asan --parallel 4
 	node --test --test-concurrency=4 tests/
+
+bench: build
+	./bench/run-all $(BUILD)
+
+# A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long.
+fuzz-long: build-asan
+	for f in scheme_request url_path; do \
+	  mkdir -p build/fuzz-corpus/$$f && \
+	  build/asan/shell/fuzz/$${f}_fuzzer -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	    build/fuzz-corpus/$$f shell/fuzz/seeds/$$f || exit 1; \
+	done
 
 clean:
 	rm -rf build

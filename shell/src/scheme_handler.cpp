@@ -8,6 +8,27 @@
 #include "utf8.h"
 
 namespace numora {
+namespace {
+
+// The notice stays one line whatever the URL held: control characters are written escaped.
+std::string printable(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 std::optional<SchemeResponse> answer_scheme_request(const SchemeSource& source,
                                                     const SchemeRequest& request,
@@ -17,8 +38,10 @@ std::optional<SchemeResponse> answer_scheme_request(const SchemeSource& source,
   const std::array<std::string, 4> chain = {key, key + ".html", key + "/index.html", "/index.html"};
 
   for (std::size_t i = 0; i < chain.size(); ++i) {
-    if (i == 1)
-      diagnostics << "Asset `" << path << "` not found; fallback to " << path << ".html\n";
+    if (i == 1) {
+      const std::string shown = printable(path);
+      diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
+    }
     std::optional<std::string> content = find_resource(source.table, chain[i]);
     if (!content) continue;
 

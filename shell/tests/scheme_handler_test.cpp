@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"numora://localhost/..%2F..%2Fetc%2Fpasswd", kPage, "text/html",
                   "Asset `../../etc/passwd` not found; fallback to ../../etc/passwd.html\n"},
         ChainCase{"numora://localhost//styles.css", "body {}", "text/css", ""},
+        // Control characters cannot break the notice into several lines.
+        ChainCase{"numora://localhost/a%0Ab%00%7F", kPage, "text/html",
+                  "Asset `a\\x0Ab\\x00\\x7F` not found; fallback to a\\x0Ab\\x00\\x7F.html\n"},
         // A page is repaired to UTF-8; any other file is served as stored.
         ChainCase{"numora://localhost/broken.html", "<p>caf\xEF\xBF\xBD</p>", "text/html", ""},
         ChainCase{"numora://localhost/raw.bin", "caf\xE9", "text/html", ""}));

@@ -24,10 +24,18 @@ std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The smallest window that holds the whole file: the same compression, and the decoder's ring
+// buffer is sized to the file instead of 16 MB.
+int window_bits(std::size_t size) {
+  int bits = BROTLI_MIN_WINDOW_BITS;
+  while (bits < BROTLI_MAX_WINDOW_BITS && (std::size_t{1} << bits) - 16 < size) ++bits;
+  return bits;
+}
+
 std::string compress(const std::string& content) {
   std::string out(BrotliEncoderMaxCompressedSize(content.size()), '\0');
   size_t size = out.size();
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, window_bits(content.size()), BROTLI_MODE_GENERIC,
                              content.size(), reinterpret_cast<const uint8_t*>(content.data()),
                              &size, reinterpret_cast<uint8_t*>(out.data()))) {
     throw std::runtime_error("Brotli compression failed");
