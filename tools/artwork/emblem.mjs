@@ -55,11 +55,11 @@ const fmt = (v) => String(Math.round(v * 1000) / 1000);
 
 export function makeEmblem(seed = 1207) {
   const random = makeRandom(seed);
-  const big = letterLine({ left: 4, right: VIEW.width - 4, top: 4, bottom: VIEW.height - 4, stem: 15, random });
+  const big = letterLine({ left: 4, right: VIEW.width - 4, top: 4, bottom: VIEW.height - 4, stem: 18, random });
   const bandMiddle = BAND.y + BAND.height / 2, smallHeight = 44;
   const small = letterLine({
     left: BAND.x + BAND.width * 0.16, right: BAND.x + BAND.width * 0.84,
-    top: bandMiddle - smallHeight / 2, bottom: bandMiddle + smallHeight / 2, stem: 5.2, random,
+    top: bandMiddle - smallHeight / 2, bottom: bandMiddle + smallHeight / 2, stem: 6.4, random,
   });
   const { x, y, width, height } = BAND;
   const band = `M${fmt(x)} ${fmt(y)}L${fmt(x + width)} ${fmt(y)}L${fmt(x + width)} ${fmt(y + height)}L${fmt(x)} ${fmt(y + height)}Z`;
