@@ -201,10 +201,9 @@ test('the date fields draw no frame and no focus outline; the text field keeps i
         share: el.getBoundingClientRect().width / el.parentElement.clientWidth,
       };
     });
-    assert.deepEqual({ ...got, share: undefined }, {
-      focused: true, outline, frame: 'none', align, height: 26, cellFrame: 'solid', share: undefined,
-    }, id);
-    assert.ok(got.share > 0.95, `${id} fills its cell (${got.share.toFixed(3)})`);
+    const { share, ...look } = got;
+    assert.deepEqual(look, { focused: true, outline, frame: 'none', align, height: 26, cellFrame: 'solid' }, id);
+    assert.ok(share > 0.95, `${id} fills its cell (${share.toFixed(3)})`);
   }
   await page.evaluate(() => document.activeElement.blur());
 });
