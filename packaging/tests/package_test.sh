@@ -120,7 +120,7 @@ install_and_run() {
   # Two test runs on one machine would install and remove the same package under each other.
   exec 9>"${TMPDIR:-/tmp}/numora-package-test.lock"
   flock -w 900 9 || { echo "not ok - another package test kept the lock"; exit 1; }
-  if is_installed; then
+  if is_installed || [[ -e /usr/bin/numora ]]; then
     echo "not ok - numora is already installed here, and this test would remove it: apt-get remove numora first"
     exit 1
   fi
