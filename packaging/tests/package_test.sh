@@ -87,7 +87,7 @@ work=
 is_installed() { dpkg-query -W -f='${Status}' numora 2>/dev/null | grep -q 'ok installed'; }
 
 remove_package() {
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" timeout 300 \
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
     apt-get remove -y -q -o DPkg::Lock::Timeout=120 numora >>"$work/apt.log" 2>&1
 }
 
@@ -121,12 +121,12 @@ install_and_run() {
   exec 9>"${TMPDIR:-/tmp}/numora-package-test.lock"
   flock -w 900 9 || { echo "not ok - another package test kept the lock"; exit 1; }
   if is_installed || [[ -e /usr/bin/numora ]]; then
-    echo "not ok - numora is already installed here, and this test would remove it: apt-get remove numora first"
+    echo "not ok - numora is already on this machine (a package or /usr/bin/numora); this test installs and removes it, so remove that first"
     exit 1
   fi
 
   INSTALLED=1
-  if ! DEBIAN_FRONTEND=noninteractive "${as_root[@]}" timeout 300 \
+  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
     apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1; then
     echo "not ok - apt-get install $deb:"
     cat "$work/apt.log"
