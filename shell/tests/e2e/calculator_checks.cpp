@@ -20,7 +20,7 @@ std::string quoted(std::string_view text) {
 }
 
 // A script that types, starts the calculation and returns the outputs, whether `button` is
-// still shown, the script errors seen and the key code the handler read.
+// still shown, the script errors seen and the keyCode that the handlers test for 13.
 std::string run_script(std::string_view typing, Start start, std::string_view enter_field,
                        std::string_view button, std::string_view outputs) {
   const std::string go = start == Start::kEnter
@@ -33,19 +33,22 @@ std::string run_script(std::string_view typing, Start start, std::string_view en
 
 // Splits the run's answer into the outputs with the errors, and the button's state.
 void expect_run(Session& session, const std::string& name, Start start,
-                const std::vector<std::string_view>& labels, std::vector<std::string> expected,
+                std::vector<std::string_view> labels, std::vector<std::string> expected,
                 ScriptResult result, std::string_view button) {
-  std::string shown = "no answer", code = "no answer";
+  std::string shown = "no answer";
   if (result.ok && result.items.size() >= 2) {
-    code = result.items.back();
-    result.items.pop_back();
-    shown = result.items.back();
-    result.items.pop_back();
+    shown = result.items.end()[-2];
+    result.items.erase(result.items.end() - 2);  // the key code stays, next to the errors
   }
   expected.emplace_back();  // no script error
-  expect_items(session.checks, name, labels, expected, result);
   if (start == Start::kEnter) {
-    session.checks.expect_eq(name + ": the key down carries key code 13", "13", code);
+    labels.emplace_back("keyCode of the key down");
+    expected.emplace_back("13");
+  } else if (!result.items.empty()) {
+    result.items.pop_back();
+  }
+  expect_items(session.checks, name + ": outputs", labels, expected, result);
+  if (start == Start::kEnter) {
     session.checks.expect_eq(name + ": " + std::string(button) + " stays shown", "true", shown);
   } else {
     session.checks.expect_eq(name + ": the click hides " + std::string(button), "false", shown);
