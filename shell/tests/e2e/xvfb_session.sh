@@ -6,6 +6,7 @@ start_x_session() {
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
+  trap stop_x_session EXIT
   for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
   export DISPLAY=":$(head -n1 "$fd_file")"
   rm -f "$fd_file"
@@ -15,7 +16,6 @@ start_x_session() {
     WM_PID=$!
     sleep 0.5
   fi
-  trap stop_x_session EXIT
 }
 
 stop_x_session() {
