@@ -17,29 +17,30 @@ std::optional<std::string> decompress(const unsigned char* data, std::size_t siz
   Decoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  // Start at the stored size and grow: most page files shrink 3 to 10 times.
-  std::string out(std::max<std::size_t>(size, 64), '\0');
+  // Start at the stored size, decoding straight into it; what does not fit is then taken from
+  // the decoder's own window and appended, so growing zeroes nothing and copies only once.
+  std::string out(size, '\0');
   std::size_t in_left = size;
   const uint8_t* in = data;
-  std::size_t written = 0;
-  for (;;) {
-    std::size_t out_left = out.size() - written;
-    auto* next_out = reinterpret_cast<uint8_t*>(out.data() + written);
-    const BrotliDecoderResult result =
-        BrotliDecoderDecompressStream(decoder.get(), &in_left, &in, &out_left, &next_out, nullptr);
-    written = out.size() - out_left;
-    switch (result) {
-      case BROTLI_DECODER_RESULT_SUCCESS:
-        if (in_left != 0) return std::nullopt;  // trailing bytes: not one clean stream
-        out.resize(written);
-        return out;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
-        out.resize(out.size() * 2);
-        break;
-      default:  // an error, or a stream cut short
-        return std::nullopt;
+  std::size_t room = out.size();
+  auto* next_out = reinterpret_cast<uint8_t*>(out.data());
+  BrotliDecoderResult result =
+      BrotliDecoderDecompressStream(decoder.get(), &in_left, &in, &room, &next_out, nullptr);
+  out.resize(out.size() - room);
+  while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    std::size_t taken = 0;
+    while (const uint8_t* chunk = BrotliDecoderTakeOutput(decoder.get(), &taken)) {
+      if (taken == 0) break;
+      out.append(reinterpret_cast<const char*>(chunk), taken);
+      taken = 0;
     }
+    std::size_t no_room = 0;
+    result =
+        BrotliDecoderDecompressStream(decoder.get(), &in_left, &in, &no_room, nullptr, nullptr);
   }
+  // An error, a stream cut short, or trailing bytes after it: not one clean stream.
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || in_left != 0) return std::nullopt;
+  return out;
 }
 
 }  // namespace

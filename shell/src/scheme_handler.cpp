@@ -1,6 +1,5 @@
 #include "scheme_handler.h"
 
-#include <array>
 #include <ostream>
 
 #include "content_type.h"
@@ -28,6 +27,23 @@ std::string printable(std::string_view path) {
   return out;
 }
 
+// The response for the resource under `key`, or nothing when the table does not answer it.
+std::optional<SchemeResponse> serve(const SchemeSource& source, std::string_view key,
+                                    std::string_view path) {
+  std::optional<std::string> content = find_resource(source.table, key);
+  if (!content) return std::nullopt;
+
+  SchemeResponse response;
+  // Valid pages, the usual case, are handed on as decompressed, without a copy.
+  if (key.ends_with(".html") && !is_valid_utf8(*content)) *content = repair_utf8(*content);
+  response.body = std::move(*content);
+  response.headers.reserve(3);
+  response.headers.emplace_back("content-type", content_type_for(path, response.body));
+  response.headers.emplace_back("content-length", std::to_string(response.body.size()));
+  response.headers.emplace_back("Access-Control-Allow-Origin", source.origin);
+  return response;
+}
+
 }  // namespace
 
 std::optional<SchemeResponse> answer_scheme_request(const SchemeSource& source,
@@ -35,26 +51,15 @@ std::optional<SchemeResponse> answer_scheme_request(const SchemeSource& source,
                                                     std::ostream& diagnostics) {
   const std::string path = url_to_path(request.url, source.origin);
   const std::string key = path.starts_with('/') ? path : "/" + path;
-  const std::array<std::string, 4> chain = {key, key + ".html", key + "/index.html", "/index.html"};
+  if (auto response = serve(source, key, path)) return response;
 
-  for (std::size_t i = 0; i < chain.size(); ++i) {
-    if (i == 1) {
-      const std::string shown = printable(path);
-      diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
-    }
-    std::optional<std::string> content = find_resource(source.table, chain[i]);
-    if (!content) continue;
-
-    SchemeResponse response;
-    response.body = chain[i].ends_with(".html") ? repair_utf8(*content) : std::move(*content);
-    response.headers = {
-        {"content-type", std::string(content_type_for(path, response.body))},
-        {"content-length", std::to_string(response.body.size())},
-        {"Access-Control-Allow-Origin", std::string(source.origin)},
-    };
-    return response;
+  // Only a miss pays for the rest of the lookup chain.
+  const std::string shown = printable(path);
+  diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
+  for (const std::string& fallback : {key + ".html", key + "/index.html"}) {
+    if (auto response = serve(source, fallback, path)) return response;
   }
-  return std::nullopt;
+  return serve(source, "/index.html", path);
 }
 
 SchemeResponse failure_response() {

@@ -1,5 +1,7 @@
 #include "url_path.h"
 
+#include <algorithm>
+
 #include "utf8.h"
 
 namespace numora {
@@ -32,12 +34,16 @@ std::string percent_decode(std::string_view raw) {
 }  // namespace
 
 std::string url_to_path(std::string_view url, std::string_view origin) {
-  url = url.substr(0, url.find_first_of("?#"));
+  url = url.substr(0, std::min(url.find('?'), url.find('#')));
   std::string_view raw = url.starts_with(origin) ? url.substr(origin.size()) : std::string_view{};
   if (raw.ends_with('/')) raw.remove_suffix(1);
-  std::string decoded = repair_utf8(percent_decode(raw));
+  // The page's own requests carry no escapes and are valid UTF-8: they cost one copy.
+  std::string decoded =
+      raw.find('%') == std::string_view::npos ? std::string(raw) : percent_decode(raw);
+  if (!is_valid_utf8(decoded)) decoded = repair_utf8(decoded);
   if (decoded.empty()) return "index.html";
-  return decoded.substr(first_char_length(decoded));
+  decoded.erase(0, first_char_length(decoded));
+  return decoded;
 }
 
 }  // namespace numora

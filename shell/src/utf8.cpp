@@ -1,5 +1,8 @@
 #include "utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace numora {
 namespace {
 
@@ -8,6 +11,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 }  // namespace
 
 std::string repair_utf8(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);  // one copy, not a byte at a time
   std::string out;
   out.reserve(bytes.size());
   std::size_t start = 0;  // first byte of the sequence being read
@@ -54,6 +58,46 @@ std::string repair_utf8(std::string_view bytes) {
   }
   if (needed != 0) out += kReplacement;
   return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* const end = p + bytes.size();
+  while (p != end) {
+    // Pages are mostly ASCII: skip it eight bytes at a time.
+    std::uint64_t word;
+    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) p += 8;
+    if (p == end) break;
+    const unsigned char b = *p;
+    if (b <= 0x7F) {
+      ++p;
+      continue;
+    }
+    // The same bounds as repair_utf8: no overlong forms, no surrogates, nothing past U+10FFFF.
+    int needed = 0;
+    unsigned char lower = 0x80;
+    unsigned char upper = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      needed = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      needed = 2;
+      if (b == 0xE0) lower = 0xA0;
+      if (b == 0xED) upper = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      needed = 3;
+      if (b == 0xF0) lower = 0x90;
+      if (b == 0xF4) upper = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - p - 1 < needed) return false;
+    if (p[1] < lower || p[1] > upper) return false;
+    for (int k = 2; k <= needed; ++k) {
+      if (p[k] < 0x80 || p[k] > 0xBF) return false;
+    }
+    p += needed + 1;
+  }
+  return true;
 }
 
 std::size_t first_char_length(std::string_view text) {
