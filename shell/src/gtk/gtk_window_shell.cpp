@@ -255,6 +255,10 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
+  // The window holds only a menu bar and the web view: GTK's cairo renderer shows them with the
+  // same pixels as its GL one, without a GL context of its own (about 55 MB less without a GPU).
+  // A renderer the user has chosen still wins.
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!gtk_init_check()) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
