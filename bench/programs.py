@@ -1,0 +1,58 @@
+"""The programs the start-up figures compare, each started as a user would start it."""
+
+import os
+import shlex
+import shutil
+import tempfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CHROMIUM = "/usr/lib/chromium/chromium"
+
+
+def stage_page(into):
+    """The page as files on disk for the programs that read it from disk: the page directory plus
+    the offline jQuery copy at the key Numora serves it under, so every program can load the same
+    files. Returns the entry page's file URL."""
+    page = Path(into) / "page"
+    shutil.copytree(ROOT / "src", page)
+    (page / "vendor").mkdir()
+    shutil.copy(ROOT / "node_modules/jquery/dist/jquery.min.js", page / "vendor/jquery-3.7.1.min.js")
+    return (page / "index.html").as_uri()
+
+
+class Program:
+    """A name and how to start it; `argv(scratch)` may use a fresh scratch directory."""
+
+    def __init__(self, name, argv, scratch=False):
+        self.name, self._argv, self.scratch = name, argv, scratch
+
+    def argv(self, scratch_dir=None):
+        return self._argv(scratch_dir) if callable(self._argv) else list(self._argv)
+
+
+def standard(build, page_url):
+    build = Path(build)
+    chromium = [CHROMIUM, "--app=" + page_url, "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync", "--window-size=650,720"]
+    if os.geteuid() == 0:
+        chromium.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+    return {
+        "numora": Program("numora", [str(build / "shell/numora")]),
+        "bare": Program("bare", [str(build / "bench/bare_window"), page_url]),
+        "chromium": Program(
+            "chromium", lambda d: chromium + ["--user-data-dir=" + str(Path(d) / "profile")],
+            scratch=True),
+    }
+
+
+def parse_extra(spec, page_url):
+    """NAME=COMMAND, the command split as a shell would, with {page} for the page's URL."""
+    name, _, command = spec.partition("=")
+    if not name or not command:
+        raise ValueError(f"expected NAME=COMMAND, got {spec!r}")
+    return Program(name, [a.replace("{page}", page_url) for a in shlex.split(command)])
+
+
+def scratch_dir():
+    return tempfile.mkdtemp(prefix="numora-bench-")

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of Numora, of a bare WebKitGTK window showing the same page from
+disk, and of Chromium's app window, all measured from outside in the same way, interleaved round
+by round under one private X server.
+
+  bench/startup.py BUILD_DIR [--rounds N] [--only a,b] [--program NAME=COMMAND] [--json FILE]
+
+Time: from just before the program's exec until the first capture of the window's final picture
+(paint_watch: page area inked, then the picture unchanged for --settle ms).
+Memory: the peak, over the run, of the sums over the program's whole process tree of RSS and of
+PSS from /proc/<pid>/smaps_rollup, sampled every 40 ms until one second after that picture.
+Ratios: for each round, the first program's figure over each other's, then the median of those
+per-round ratios (steadier on a busy machine than a ratio of medians).
+"""
+
+import argparse
+import json
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+import programs
+from proc_tree import PeakSampler, end_tree
+from x_session import PrivateX
+
+
+def measure(program, x, watch_exe, settle_ms, log):
+    scratch = programs.scratch_dir() if program.scratch else None
+    try:
+        argv = program.argv(scratch)
+        watch = subprocess.Popen([watch_exe, "--settle", str(settle_ms), "--timeout", "60"],
+                                 env=x.env(), stdout=subprocess.PIPE, text=True)
+        if watch.stdout.readline().strip() != "ready":
+            raise RuntimeError("paint_watch did not start")
+        start = time.monotonic()
+        process = subprocess.Popen(argv, env=x.env(), stdout=log, stderr=log,
+                                   stdin=subprocess.DEVNULL)
+        sampler = PeakSampler(process.pid)
+        sampler.start()
+        line = watch.stdout.readline().split()
+        watch.wait()
+        time.sleep(max(0.0, 1.0 - settle_ms / 1000))  # memory keeps being sampled meanwhile
+        sampler.stop()
+        end_tree(process, sampler.seen)
+        if len(line) != 4 or line[0] != "painted":
+            raise RuntimeError(f"{program.name}: the page never settled on screen")
+        return {
+            "ms": (float(line[1]) - start) * 1000,
+            "rss_mb": sampler.peak_rss_kb / 1024,
+            "pss_mb": sampler.peak_pss_kb / 1024,
+            "processes": sampler.peak_processes,
+            "tree": sampler.names_at_peak,
+            "window": f"{line[2]}x{line[3]}",
+        }
+    finally:
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+FIGURES = [("ms", "time to painted page, ms", "{:.0f}"), ("rss_mb", "peak RSS of the tree, MB", "{:.0f}"),
+           ("pss_mb", "peak PSS of the tree, MB", "{:.0f}")]
+
+
+def spread(values, fmt):
+    return f"{fmt.format(statistics.median(values))} [{fmt.format(min(values))}-{fmt.format(max(values))}]"
+
+
+def report(names, runs, rounds):
+    print(f"\nStart-up, {rounds} interleaved rounds: median [min-max]")
+    print(f"{'program':<12}" + "".join(f"{title:>30}" for _, title, _ in FIGURES) + "  window, processes")
+    for name in names:
+        row = runs[name]
+        cells = "".join(f"{spread([r[k] for r in row], fmt):>30}" for k, _, fmt in FIGURES)
+        last = row[-1]
+        print(f"{name:<12}{cells}  {last['window']}, {last['processes']}: {' '.join(last['tree'])}")
+    first = names[0]
+    print("\nPer-round ratios, median [min-max] over the rounds")
+    for other in names[1:]:
+        cells = []
+        for key, title, _ in FIGURES:
+            ratios = [a[key] / b[key] for a, b in zip(runs[first], runs[other])]
+            cells.append(f"{title.split(',')[0]} {spread(ratios, '{:.2f}')}")
+        print(f"{first} / {other}: " + "; ".join(cells))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("build", help="the build tree, e.g. build/release")
+    parser.add_argument("--rounds", type=int, default=10)
+    parser.add_argument("--settle", type=int, default=600,
+                        help="ms the picture must stay the same to count as final")
+    parser.add_argument("--only", help="comma-separated program names, the first one is compared")
+    parser.add_argument("--program", action="append", default=[],
+                        help="another program to interleave, NAME=COMMAND ({page} is the page URL)")
+    parser.add_argument("--json", help="write every run's figures to this file")
+    args = parser.parse_args()
+
+    build = Path(args.build).resolve()
+    watch_exe = build / "bench/paint_watch"
+    stage = programs.scratch_dir()
+    try:
+        page_url = programs.stage_page(stage)
+        available = programs.standard(build, page_url)
+        for spec in args.program:
+            extra = programs.parse_extra(spec, page_url)
+            available[extra.name] = extra
+        names = args.only.split(",") if args.only else ["numora", "bare", "chromium"] + [
+            programs.parse_extra(s, page_url).name for s in args.program]
+        for exe in [watch_exe] + [Path(available[n].argv(stage)[0]) for n in names]:
+            if not exe.exists():
+                sys.exit(f"startup.py: {exe} is missing; build the benchmarks first")
+
+        runs = {n: [] for n in names}
+        with PrivateX() as x, open(Path(stage) / "programs.log", "w") as log:
+            print(f"Xvfb {x.display}; a first, unreported round warms the caches", flush=True)
+            for n in names:
+                measure(available[n], x, watch_exe, args.settle, log)
+            for r in range(args.rounds):
+                order = names[r % len(names):] + names[:r % len(names)]
+                for n in order:
+                    runs[n].append(measure(available[n], x, watch_exe, args.settle, log))
+                print(f"round {r + 1}: " + ", ".join(
+                    f"{n} {runs[n][-1]['ms']:.0f} ms {runs[n][-1]['pss_mb']:.0f} MB PSS" for n in names),
+                    flush=True)
+        report(names, runs, args.rounds)
+        if args.json:
+            Path(args.json).write_text(json.dumps(runs, indent=1))
+    finally:
+        shutil.rmtree(stage, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
