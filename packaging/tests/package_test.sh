@@ -2,20 +2,13 @@
 # The Debian package: made by cpack, inspected with dpkg-deb, installed, started under Xvfb, removed.
 #   package_test.sh build CPACK BUILD-DIR DEB-DIR   make DEB-DIR/numora_VERSION_ARCH.deb from the build tree
 #   package_test.sh contents DEB-DIR VERSION        its control fields and its files
-#   package_test.sh install DEB-DIR VERSION SOURCE  install it, run /usr/bin/numora, close it, remove it
+#   package_test.sh install DEB-DIR VERSION         install it, run /usr/bin/numora, close it, remove it
 set -u
 mode=$1
 shift
 FAILED=0
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [[ $2 == "$3" ]]; then
-    echo "ok - $1"
-  else
-    echo "not ok - $1: expected '$2', got '$3'"
-    FAILED=1
-  fi
-}
+# check, and the private X server the install mode starts the program in.
+source "$(dirname "$0")/../../shell/tests/e2e/xvfb_session.sh"
 
 deb_file() {  # deb_file DEB-DIR VERSION
   echo "$1/numora_$2_$(dpkg --print-architecture).deb"
@@ -103,7 +96,7 @@ cleanup() {
 }
 
 install_and_run() {
-  local deb version=$2 source=$3
+  local deb version=$2
   deb=$(realpath "$(deb_file "$1" "$version")")
   if [[ $(id -u) -ne 0 ]]; then
     if sudo -n true 2>/dev/null; then
@@ -141,7 +134,6 @@ install_and_run() {
     check "installed $file" yes "$(grep -qx "$file" <<<"$listed" && [[ -e $file ]] && echo yes || echo no)"
   done
 
-  source "$source/shell/tests/e2e/xvfb_session.sh"
   start_x_session --wm
   trap cleanup EXIT  # the session's own trap would leave the package behind
 

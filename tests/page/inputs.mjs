@@ -2,16 +2,7 @@
 // makeRuns(seed, count) -> [{ kind: 'letters', alphabet, text, start } | { kind: 'birth', fields, start }]
 // where start is 'click' or the id of the field that gets Enter.
 
-// A repeatable stream of whole numbers below n (mulberry32).
-export function seededRandom(seed) {
-  let state = seed >>> 0;
-  return (n) => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(state ^ (state >>> 15), state | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return (((t ^ (t >>> 14)) >>> 0) / 4294967296 * n) | 0;
-  };
-}
+import { seededRandom } from '../seeded-random.mjs';
 
 // Every white space character the numeric test knows.
 export const WHITE_SPACE = [
