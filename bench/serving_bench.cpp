@@ -1,6 +1,7 @@
 // What one scheme request costs: the handler against a bare Brotli decode of the same stored
 // stream and a memcpy of the decompressed size, for every embedded resource, then a summary
 // with the ratio handler / raw decode. Prints figures; never fails on a time.
+//   serving_bench [benchmark flags]   or   serving_bench --table_sizes
 #include <benchmark/benchmark.h>
 #include <brotli/decode.h>
 
@@ -159,9 +160,24 @@ benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* b) {
   return b->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 
+// The table as the executable carries it: stored bytes against decompressed bytes.
+void print_table_sizes() {
+  std::size_t stored = 0, decoded = 0;
+  for (const auto& entry : numora::embedded_resources()) {
+    stored += entry.size;
+    decoded += decoded_size(entry);
+  }
+  std::printf("resource table: %zu resources, %zu bytes stored (Brotli), %zu bytes decompressed\n",
+              numora::embedded_resources().size(), stored, decoded);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--table_sizes") {
+    print_table_sizes();
+    return 0;
+  }
   for (const auto& entry : numora::embedded_resources()) {
     const std::string key(entry.key);
     configure(benchmark::RegisterBenchmark(("handler" + key).c_str(), handler, &entry))
