@@ -63,17 +63,17 @@ std::string repair_utf8(std::string_view bytes) {
 bool is_valid_utf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* const end = p + bytes.size();
-  while (p != end) {
-    // Pages are mostly ASCII: skip it eight bytes at a time.
-    std::uint64_t word;
-    while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) p += 8;
-    if (p == end) break;
-    const unsigned char b = *p;
-    if (b <= 0x7F) {
-      ++p;
-      continue;
+  for (;;) {
+    // Pages are mostly ASCII: skip it eight bytes at a time, then up to the next other byte.
+    for (std::uint64_t word; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080u) break;
     }
+    while (p != end && *p <= 0x7F) ++p;
+    if (p == end) return true;
+
     // The same bounds as repair_utf8: no overlong forms, no surrogates, nothing past U+10FFFF.
+    const unsigned char b = *p;
     int needed = 0;
     unsigned char lower = 0x80;
     unsigned char upper = 0xBF;
@@ -97,7 +97,6 @@ bool is_valid_utf8(std::string_view bytes) {
     }
     p += needed + 1;
   }
-  return true;
 }
 
 std::size_t first_char_length(std::string_view text) {
