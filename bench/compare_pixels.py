@@ -38,7 +38,7 @@ def capture(program, x, watch_exe, out_path, log):
         watch = subprocess.Popen([watch_exe, "--settle", "1000", "--save", str(out_path)],
                                  env=x.env(), stdout=subprocess.PIPE, text=True)
         watch.stdout.readline()
-        process = subprocess.Popen(program.argv(scratch), env=x.env(), stdout=log, stderr=log,
+        process = subprocess.Popen(programs.offline_prefix() + program.argv(scratch), env=x.env(), stdout=log, stderr=log,
                                    stdin=subprocess.DEVNULL)
         sampler = PeakSampler(process.pid)  # only to know the whole tree when ending it
         sampler.start()

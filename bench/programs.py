@@ -54,5 +54,15 @@ def parse_extra(spec, page_url):
     return Program(name, [a.replace("{page}", page_url) for a in shlex.split(command)])
 
 
+def offline_prefix():
+    """Runs a program in a network namespace of its own, with no interface: every remote load
+    fails at once, the same way for every program. This machine's name server otherwise stalls
+    about one lookup in thirty for 5 s, which would land at random on one program's run. Needs
+    root; without it programs see the machine's network (and the note says so)."""
+    if os.geteuid() == 0 and shutil.which("unshare"):
+        return ["unshare", "--net"]
+    return []
+
+
 def scratch_dir():
     return tempfile.mkdtemp(prefix="numora-bench-")

@@ -9,6 +9,7 @@ Time: from just before the program's exec until the first capture of the window'
 (paint_watch: page area inked, then the picture unchanged for --settle ms).
 Memory: the peak, over the run, of the sums over the program's whole process tree of RSS and of
 PSS from /proc/<pid>/smaps_rollup, sampled every 40 ms until one second after that picture.
+Network: none by default (see programs.offline_prefix); the remote loads fail at once.
 Ratios: for each round, the first program's figure over each other's, then the median of those
 per-round ratios (steadier on a busy machine than a ratio of medians).
 """
@@ -27,10 +28,10 @@ from proc_tree import PeakSampler, end_tree
 from x_session import PrivateX
 
 
-def measure(program, x, watch_exe, settle_ms, log):
+def measure(program, x, watch_exe, settle_ms, log, prefix):
     scratch = programs.scratch_dir() if program.scratch else None
     try:
-        argv = program.argv(scratch)
+        argv = prefix + program.argv(scratch)
         watch = subprocess.Popen([watch_exe, "--settle", str(settle_ms), "--timeout", "60"],
                                  env=x.env(), stdout=subprocess.PIPE, text=True)
         if watch.stdout.readline().strip() != "ready":
@@ -96,6 +97,8 @@ def main():
     parser.add_argument("--program", action="append", default=[],
                         help="another program to interleave, NAME=COMMAND ({page} is the page URL)")
     parser.add_argument("--json", help="write every run's figures to this file")
+    parser.add_argument("--network", action="store_true",
+                        help="let the programs use the machine's network (default: offline)")
     args = parser.parse_args()
 
     build = Path(args.build).resolve()
@@ -113,15 +116,18 @@ def main():
             if not exe.exists():
                 sys.exit(f"startup.py: {exe} is missing; build the benchmarks first")
 
+        prefix = [] if args.network else programs.offline_prefix()
+        print("network: " + ("none, each program in a network namespace of its own" if prefix
+                             else "the machine's own"))
         runs = {n: [] for n in names}
         with PrivateX() as x, open(Path(stage) / "programs.log", "w") as log:
             print(f"Xvfb {x.display}; a first, unreported round warms the caches", flush=True)
             for n in names:
-                measure(available[n], x, watch_exe, args.settle, log)
+                measure(available[n], x, watch_exe, args.settle, log, prefix)
             for r in range(args.rounds):
                 order = names[r % len(names):] + names[:r % len(names)]
                 for n in order:
-                    runs[n].append(measure(available[n], x, watch_exe, args.settle, log))
+                    runs[n].append(measure(available[n], x, watch_exe, args.settle, log, prefix))
                 print(f"round {r + 1}: " + ", ".join(
                     f"{n} {runs[n][-1]['ms']:.0f} ms {runs[n][-1]['pss_mb']:.0f} MB PSS" for n in names),
                     flush=True)
