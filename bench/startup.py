@@ -70,13 +70,14 @@ def spread(values, fmt):
 
 
 def report(names, runs, rounds):
+    width = max(len(n) for n in names + ["program"]) + 2
     print(f"\nStart-up, {rounds} interleaved rounds: median [min-max]")
-    print(f"{'program':<12}" + "".join(f"{title:>30}" for _, title, _ in FIGURES) + "  window, processes")
+    print(f"{'program':<{width}}" + "".join(f"{title:>30}" for _, title, _ in FIGURES) + "  window, processes")
     for name in names:
         row = runs[name]
         cells = "".join(f"{spread([r[k] for r in row], fmt):>30}" for k, _, fmt in FIGURES)
         last = row[-1]
-        print(f"{name:<12}{cells}  {last['window']}, {last['processes']}: {' '.join(last['tree'])}")
+        print(f"{name:<{width}}{cells}  {last['window']}, {last['processes']}: {' '.join(last['tree'])}")
     first = names[0]
     print("\nPer-round ratios, median [min-max] over the rounds")
     for other in names[1:]:
