@@ -46,11 +46,11 @@ def standard(build, page_url):
     }
 
 
-def parse_extra(spec, page_url):
+def parse_extra(given, page_url):
     """NAME=COMMAND, the command split as a shell would, with {page} for the page's URL."""
-    name, _, command = spec.partition("=")
+    name, _, command = given.partition("=")
     if not name or not command:
-        raise ValueError(f"expected NAME=COMMAND, got {spec!r}")
+        raise ValueError(f"expected NAME=COMMAND, got {given!r}")
     return Program(name, [a.replace("{page}", page_url) for a in shlex.split(command)])
 
 

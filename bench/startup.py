@@ -108,8 +108,8 @@ def main():
     try:
         page_url = programs.stage_page(stage)
         available = programs.standard(build, page_url)
-        for spec in args.program:
-            extra = programs.parse_extra(spec, page_url)
+        for given in args.program:
+            extra = programs.parse_extra(given, page_url)
             available[extra.name] = extra
         names = args.only.split(",") if args.only else ["numora", "bare", "chromium"] + [
             programs.parse_extra(s, page_url).name for s in args.program]
