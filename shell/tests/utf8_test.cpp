@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace numora {
 namespace {
 
@@ -40,6 +42,35 @@ INSTANTIATE_TEST_SUITE_P(
                       Utf8Case{"\xED\xA0\x80", r(3)},      // a surrogate
                       Utf8Case{"\xF4\x90\x80\x80", r(4)},  // above U+10FFFF
                       Utf8Case{"\xF0\x9F\x98", r(1)}, Utf8Case{"\xF5\xF8\xFE", r(3)}));
+
+TEST(IsValidUtf8, FindsAnInvalidSequenceAnywhere) {
+  struct Case {
+    std::string middle;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"\xC4\x81", true},
+      {"\xE6\xB0\xB4", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xFF", false},
+      {"\xC4", false},
+      {"\xE6\xB0", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\x80", false},
+  };
+  // ASCII on both sides, so that the eight-byte ASCII skip meets the sequence at every offset.
+  const std::string ascii(19, 'a');
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut <= ascii.size(); ++cut) {
+      const std::string text = ascii.substr(0, cut) + c.middle + ascii.substr(cut);
+      EXPECT_EQ(is_valid_utf8(text), c.valid) << cut << ": " << text;
+      EXPECT_EQ(is_valid_utf8(ascii.substr(cut) + c.middle), c.valid) << cut << ": " << text;
+    }
+  }
+}
 
 TEST(FirstCharLength, CoversWholeCharacters) {
   EXPECT_EQ(first_char_length(""), 0u);

@@ -6,22 +6,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "gtk/gobject_ptr.h"
 #include "scheme_handler.h"
 #include "url_path.h"
 
 namespace numora {
 namespace {
-
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GBytesUnref {
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
-};
-using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
 struct Shell {
   MenuDescription menu;

@@ -12,18 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "gtk/gobject_ptr.h"
+
 namespace numora::e2e {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
-
-struct GErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using numora::ErrorPtr;
+using numora::GObjectPtr;
 
 struct ResourceRecord {
   std::string uri;
@@ -43,8 +37,8 @@ struct NavigationRecord {
 
 struct ScriptResult {
   bool ok = false;
-  std::string text;                 // the value as text, or the error's message
-  std::vector<std::string> items;   // the elements, when the value is an array
+  std::string text;                // the value as text, or the error's message
+  std::vector<std::string> items;  // the elements, when the value is an array
 };
 
 class PageDriver {
