@@ -81,13 +81,13 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 }
 
 // Menu actions: Quit on the application, the editing items on each window's web view.
-struct ActionSpec {
+struct ActionBinding {
   const char* name;
   const char* scope;
   const char* editing_command;  // nullptr for Quit
 };
 
-ActionSpec action_spec(StandardAction action) {
+ActionBinding action_binding(StandardAction action) {
   switch (action) {
     case StandardAction::kQuit:
       return {"quit", "app", nullptr};
@@ -103,8 +103,8 @@ ActionSpec action_spec(StandardAction action) {
   return {"quit", "app", nullptr};
 }
 
-std::string detailed_name(const ActionSpec& spec) {
-  return std::string(spec.scope) + "." + spec.name;
+std::string detailed_name(const ActionBinding& binding) {
+  return std::string(binding.scope) + "." + binding.name;
 }
 
 std::string display_name() {
@@ -112,23 +112,24 @@ std::string display_name() {
   return name ? name : "";
 }
 
-GObjectPtr<GMenu> build_menu_model(GtkApplication* app, GtkWidget* view,
-                                   const std::vector<MenuEntry>& entries, bool top_level) {
+GObjectPtr<GMenu> build_menu_model(GtkApplication* app, const std::vector<MenuEntry>& entries,
+                                   bool top_level) {
   GObjectPtr<GMenu> menu(g_menu_new());
   for (const MenuEntry& entry : entries) {
     if (entry.kind == MenuEntry::Kind::kSubmenu) {
-      GObjectPtr<GMenu> child = build_menu_model(app, view, entry.entries, false);
+      GObjectPtr<GMenu> child = build_menu_model(app, entry.entries, false);
       // The menu bar lives in the window here, so the application submenu carries the name
       // that a system menu bar would show for it.
       const std::string title =
           top_level && &entry == &entries.front() ? display_name() : entry.title;
       GObjectPtr<GMenuItem> item(g_menu_item_new_submenu(title.c_str(), G_MENU_MODEL(child.get())));
-      if (!entry.enabled) g_menu_item_set_attribute(item.get(), "action", "s", "disabled");
+      // A submenu bound to an action that does not exist is shown insensitive.
+      if (!entry.enabled) g_menu_item_set_attribute(item.get(), "action", "s", "app.disabled");
       g_menu_append_item(menu.get(), item.get());
       continue;
     }
-    const ActionSpec spec = action_spec(entry.action);
-    const std::string name = detailed_name(spec);
+    const ActionBinding binding = action_binding(entry.action);
+    const std::string name = detailed_name(binding);
     const std::string title = standard_item_title(entry.action, display_name());
     const std::string accel = std::string("<Primary>") + standard_item_key(entry.action);
     GObjectPtr<GMenuItem> item(g_menu_item_new(title.c_str(), name.c_str()));
@@ -155,14 +156,14 @@ void add_actions(GtkApplication* app, GtkWindow* window, GtkWidget* view,
       add_actions(app, window, view, entry.entries);
       continue;
     }
-    const ActionSpec spec = action_spec(entry.action);
-    GObjectPtr<GSimpleAction> action(g_simple_action_new(spec.name, nullptr));
-    if (spec.editing_command == nullptr) {
+    const ActionBinding binding = action_binding(entry.action);
+    GObjectPtr<GSimpleAction> action(g_simple_action_new(binding.name, nullptr));
+    if (binding.editing_command == nullptr) {
       g_signal_connect(action.get(), "activate", G_CALLBACK(on_quit), app);
       g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
     } else {
       g_object_set_data(G_OBJECT(action.get()), "editing-command",
-                        const_cast<char*>(spec.editing_command));
+                        const_cast<char*>(binding.editing_command));
       g_signal_connect(action.get(), "activate", G_CALLBACK(on_editing_command), view);
       g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
     }
@@ -207,7 +208,7 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
 
   GtkWidget* view = create_web_view(shell, description);
   add_actions(app, window, view, shell.menu);
-  GObjectPtr<GMenu> model = build_menu_model(app, view, shell.menu, true);
+  GObjectPtr<GMenu> model = build_menu_model(app, shell.menu, true);
   GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(G_MENU_MODEL(model.get()));
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_append(GTK_BOX(box), menu_bar);

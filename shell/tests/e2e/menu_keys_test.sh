@@ -16,7 +16,19 @@ xdotool windowfocus --sync "$id"
 sleep 0.5
 
 # Everything below the text field, where no caret blinks: the letter calculator's results.
-results() { import -window "$id" -crop 650x80+0+180 +repage rgb:- 2>/dev/null | md5sum; }
+capture() { import -window "$id" -crop 650x80+0+180 +repage rgb:- 2>/dev/null | md5sum; }
+# The results once drawn: two captures in a row that agree (a busy machine repaints late).
+results() {
+  local before after
+  before=$(capture)
+  for _ in $(seq 30); do
+    sleep 0.2
+    after=$(capture)
+    [[ $after == "$before" ]] && break
+    before=$after
+  done
+  echo "$after"
+}
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 key Tab  # the text field comes first in the tab order
@@ -25,14 +37,23 @@ key Return
 typed=$(results)
 
 key ctrl+a ctrl+x
-check "Ctrl-A then Ctrl-X puts the text on the clipboard" "Anna Ozola" \
-  "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)"
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+for _ in $(seq 50); do
+  [[ $(clipboard) == "Anna Ozola" ]] && break
+  sleep 0.2
+done
+check "Ctrl-A then Ctrl-X puts the text on the clipboard" "Anna Ozola" "$(clipboard)"
 key Return
 emptied=$(results)
 [[ $emptied != "$typed" ]] && check "Ctrl-X empties the field" yes yes ||
   check "Ctrl-X empties the field" "other results" "the same results"
 
-key ctrl+v Return
+# Pasting reads the clipboard asynchronously: calculate again until the text is back, or give up.
+key ctrl+v
+for _ in $(seq 20); do
+  key Return
+  [[ $(results) == "$typed" ]] && break
+done
 check "Ctrl-V brings the text back" "$typed" "$(results)"
 
 key ctrl+q

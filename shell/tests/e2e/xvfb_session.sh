@@ -28,8 +28,9 @@ stop_x_session() {
 # The ids of the visible top-level windows called exactly NAME.
 window_ids() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 
+# The bounds below are safety nets for a busy machine, not timings.
 wait_for_window() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     window_ids "$1" | grep -q . && return 0
     sleep 0.1
   done
@@ -44,7 +45,7 @@ page_ink() {
 }
 
 wait_for_ink() {
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     awk -v v="$(page_ink "$1")" 'BEGIN { exit !(v > 0.001) }' && return 0
     sleep 0.1
   done
@@ -52,9 +53,9 @@ wait_for_ink() {
   return 1
 }
 
-# Waits for PID, a child of this shell, to end (at most about 10 s); sets EXIT_STATUS.
+# Waits for PID, a child of this shell, to end (at most about 30 s); sets EXIT_STATUS.
 wait_for_exit() {
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done
