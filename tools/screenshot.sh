@@ -30,13 +30,7 @@ keys key Return
 keys mousemove --window "$id" 400 598 click 1
 
 capture() { import -window "$id" png:- 2>/dev/null | convert png:- -strip rgba:- | sha1sum; }
-previous=
-for _ in $(seq 50); do
-  sleep 0.2
-  current=$(capture)
-  [[ $current == "$previous" ]] && break
-  previous=$current
-done
+settled capture >/dev/null
 mkdir -p "$(dirname "$out")"
 import -window "$id" png:- | convert png:- -strip "$out"
 wmctrl -c Numora

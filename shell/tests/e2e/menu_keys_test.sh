@@ -17,18 +17,7 @@ sleep 0.5
 
 # Everything below the text field, where no caret blinks: the letter calculator's results.
 capture() { import -window "$id" -crop 650x80+0+180 +repage rgb:- 2>/dev/null | md5sum; }
-# The results once drawn: two captures in a row that agree (a busy machine repaints late).
-results() {
-  local before after
-  before=$(capture)
-  for _ in $(seq 30); do
-    sleep 0.2
-    after=$(capture)
-    [[ $after == "$before" ]] && break
-    before=$after
-  done
-  echo "$after"
-}
+results() { settled capture; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 key Tab  # the text field comes first in the tab order

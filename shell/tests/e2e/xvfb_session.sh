@@ -1,5 +1,5 @@
 # Sourced by the window tests: a private X server with a small window manager, ended on exit.
-# Provides: DISPLAY, window_ids, wait_for_window, wait_for_ink, wait_for_exit, check.
+# Provides: DISPLAY, window_ids, wait_for_window, wait_for_ink, settled, wait_for_exit, check.
 
 start_x_session() {
   local fd_file
@@ -51,6 +51,19 @@ wait_for_ink() {
   done
   echo "window $1 never showed the page" >&2
   return 1
+}
+
+# What COMMAND... prints once two runs of it in a row agree: a busy machine repaints late.
+settled() {
+  local before after
+  before=$("$@")
+  for _ in $(seq 50); do
+    sleep 0.2
+    after=$("$@")
+    [[ $after == "$before" ]] && break
+    before=$after
+  done
+  echo "$after"
 }
 
 # Waits for PID, a child of this shell, to end (at most about 30 s); sets EXIT_STATUS.
