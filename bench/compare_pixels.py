@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""Whether two programs show the page with exactly the same pixels: each is started under a
-private X server, its window captured once its picture has settled, and the bottom 650x720 of
-the windows (the page area: Numora's menu bar lies above it) compared pixel by pixel.
+"""Whether two programs show the page with the same look: each is started under a private X
+server, its window captured once its picture has settled, and the bottom 650x720 of the windows
+(the page area: Numora's menu bar lies above it) compared by the perceptual rule of
+perceptual.py (PSNR, 8x8 block means, differences only on edges), and pixel for pixel.
 
-  bench/compare_pixels.py BUILD_DIR A B [--runs N] [--whole] [--keep DIR]
+  bench/compare_pixels.py BUILD_DIR A B [--runs N] [--whole] [--keep DIR] [--diff FILE.png]
 
 A and B are program names (numora, bare, chromium) or NAME=COMMAND ({page} is the page's file
-URL). Each is captured N times, alternately, since a renderer may not draw the same picture on
-every run; the verdict compares the closest pair of pictures. --whole compares whole windows.
+URL); A is the reference. Each is captured N times, alternately, since a renderer does not draw
+the same picture on every run: the figures of A against B are shown beside those of A against A
+and B against B, and B has A's look when every picture of B passes the rule against every picture
+of A. --whole compares whole windows; --diff writes the difference picture of the worst pair.
 Prints its findings and exits 0 either way: a report, not a test.
 """
 
@@ -18,6 +21,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import perceptual
 import programs
 from proc_tree import PeakSampler, end_tree
 from x_session import PrivateX
@@ -64,22 +68,54 @@ def region(image, whole):
     return PAGE_W, PAGE_H, b"".join(rows)
 
 
-def differing(a, b):
-    """(count, bounding box) of the pixels that differ between two same-sized pictures."""
-    width, _, pa = a
-    pb = b[2]
-    xs, ys, count = [], [], 0
-    row = width * 3
-    for y in range(len(pa) // row):
-        ra, rb = pa[y * row:(y + 1) * row], pb[y * row:(y + 1) * row]
-        if ra == rb:
+def spread(findings):
+    """One line on a list of (finding, times) pairs."""
+    psnrs = [f.psnr_db for f, n in findings for _ in range(n)]
+    fmt = lambda v: "inf" if v == float("inf") else f"{v:.1f}"
+    return (f"PSNR {fmt(min(psnrs))} dB at the lowest; at most {max(f.differing for f, _ in findings)}"
+            f" pixels differ; block means by {max(f.block_strict for f, _ in findings):.2f}"
+            f" ({max(f.block_excess for f, _ in findings):.2f} outside the range);"
+            f" {max(f.on_edge for f, _ in findings)} pixels over {perceptual.EDGE_LEVELS} levels on edges,"
+            f" {max(len(f.off_edge) for f, _ in findings)} off edges")
+
+
+def judge(chosen, pictures, what, diff_path):
+    """Prints the perceptual figures of each program's captures against its other captures (the
+    renderer's own spread), then of B's captures against all of A's, and the verdict."""
+    names = [p.name for p in chosen]
+    sizes = {pic[:2] for found in pictures for pic, _ in found.values()}
+    if len(sizes) != 1:
+        print(f"{what}: the pictures differ in size: {sorted(sizes)}")
+        return
+    for name, found in zip(names, pictures):
+        if len(found) < 2:
+            print(f"  {name} against its other captures: identical")
             continue
-        for x in range(width):
-            if ra[3 * x:3 * x + 3] != rb[3 * x:3 * x + 3]:
-                count += 1
-                xs.append(x)
-                ys.append(y)
-    return count, (min(xs, default=0), max(xs, default=0), min(ys, default=0), max(ys, default=0))
+        own = [(perceptual.compare([p for e, (p, _) in found.items() if e != d], pic), n)
+               for d, (pic, n) in found.items()]
+        print(f"  {name} against its other captures: {spread(own)}")
+    references = [pic for pic, _ in pictures[0].values()]
+    across = [(d, pic, perceptual.compare(references, pic), n) for d, (pic, n) in pictures[1].items()]
+    print(f"  {names[1]} against the captures of {names[0]}: {spread([(f, n) for _, _, f, n in across])}")
+    digest, picture, finding, _ = min(across, key=lambda c: (c[2].same_look, c[2].psnr_db))
+    print(f"  worst, {names[1]} {digest}: {finding.summary()}")
+    if finding.off_edge:
+        xs, ys = [x for x, _ in finding.off_edge], [y for _, y in finding.off_edge]
+        print(f"    off-edge pixels within x {min(xs)}-{max(xs)}, y {min(ys)}-{max(ys)}")
+    if finding.failing_blocks:
+        print("    failing blocks at " + ", ".join(f"({x}, {y})" for x, y in finding.failing_blocks[:8]))
+    if diff_path:
+        ppm = Path(diff_path).with_suffix(".ppm")
+        ppm.write_bytes(perceptual.difference_picture(references, picture, finding))
+        subprocess.run(["convert", str(ppm), str(diff_path)], check=True)
+        ppm.unlink()
+        print(f"    difference picture: {diff_path} (against {names[0]}'s first capture; blue: up to"
+              f" {perceptual.EDGE_LEVELS} levels; yellow: more, on an edge; red: more, off every edge;"
+              " magenta: failing blocks)")
+    identical = any(pb == pa for _, pb, _, _ in across for pa in references)
+    verdict = "the same look" if all(c[2].same_look for c in across) else "a DIFFERENT look"
+    print(f"{names[0]} vs {names[1]}: {what}: {verdict}"
+          + ("; a picture of one is pixel for pixel a picture of the other" if identical else ""))
 
 
 def main():
@@ -90,6 +126,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3, help="captures of each program")
     parser.add_argument("--whole", action="store_true", help="compare the whole windows")
     parser.add_argument("--keep", help="keep each distinct picture (PNG) in this directory")
+    parser.add_argument("--diff", help="write the difference picture of the worst pair (PNG) here")
     args = parser.parse_args()
 
     build = Path(args.build).resolve()
@@ -117,20 +154,7 @@ def main():
         for program, found in zip(chosen, pictures):
             counts = ", ".join(f"{d} x{n}" for d, (_, n) in found.items())
             print(f"{program.name}: {len(found)} distinct picture(s) in {args.runs} runs: {counts}")
-        best = None
-        for da, (pa, _) in pictures[0].items():
-            for db, (pb, _) in pictures[1].items():
-                if pa[:2] != pb[:2]:
-                    print(f"{what}: {da} is {pa[0]}x{pa[1]}, {db} is {pb[0]}x{pb[1]}")
-                    continue
-                result = differing(pa, pb)
-                print(f"  {chosen[0].name} {da} vs {chosen[1].name} {db}: {result[0]} pixels differ"
-                      + (" within x {}-{}, y {}-{}".format(*result[1]) if result[0] else ""))
-                best = result[0] if best is None else min(best, result[0])
-        if best == 0:
-            print(f"{chosen[0].name} vs {chosen[1].name}: {what} identical (a picture of one is pixel for pixel a picture of the other)")
-        elif best is not None:
-            print(f"{chosen[0].name} vs {chosen[1].name}: {what} differ, in {best} pixels at the closest")
+        judge(chosen, pictures, what, args.diff)
     finally:
         shutil.rmtree(stage, ignore_errors=True)
 

@@ -79,45 +79,56 @@ def _block_means(pixels, width, height, x0, y0):
     return [s / count for s in sums]
 
 
-def compare(reference, candidate):
-    """The rule's figures for a candidate picture against a reference of the same size."""
-    width, height, ref = reference
-    if candidate[:2] != (width, height):
-        raise ValueError(f"{candidate[0]}x{candidate[1]} against {width}x{height}")
+def compare(references, candidate):
+    """The rule's figures for a candidate picture against one reference picture, or against a
+    list of captures of the reference (a renderer that does not draw the same picture every run):
+    a pixel then differs by its distance to the nearest capture, lies on an edge when it does in
+    any of them, a block's range spans all of them, and the PSNR is the closest capture's."""
+    refs = [references] if isinstance(references, tuple) else list(references)
+    width, height = refs[0][:2]
+    for r in refs + [candidate]:
+        if r[:2] != (width, height):
+            raise ValueError(f"{r[0]}x{r[1]} against {width}x{height}")
     cand = candidate[2]
     finding = Finding(width, height)
-    squared = 0
+    squared = [0] * len(refs)
     blocks = set()
     row_bytes = width * 3
     for y in range(height):
-        ra = ref[y * row_bytes:(y + 1) * row_bytes]
         rb = cand[y * row_bytes:(y + 1) * row_bytes]
-        if ra == rb:
+        rows = [r[2][y * row_bytes:(y + 1) * row_bytes] for r in refs]
+        if any(ra == rb for ra in rows):
             continue
         for x in range(width):
             i = 3 * x
-            d0, d1, d2 = ra[i] - rb[i], ra[i + 1] - rb[i + 1], ra[i + 2] - rb[i + 2]
-            if not (d0 or d1 or d2):
+            c0, c1, c2 = rb[i], rb[i + 1], rb[i + 2]
+            nearest = None
+            for k, ra in enumerate(rows):
+                d0, d1, d2 = ra[i] - c0, ra[i + 1] - c1, ra[i + 2] - c2
+                squared[k] += d0 * d0 + d1 * d1 + d2 * d2
+                largest = max(abs(d0), abs(d1), abs(d2))
+                nearest = largest if nearest is None else min(nearest, largest)
+            if not nearest:
                 continue
             finding.differing += 1
-            squared += d0 * d0 + d1 * d1 + d2 * d2
             blocks.add((x - x % BLOCK, y - y % BLOCK))
-            largest = max(abs(d0), abs(d1), abs(d2))
-            if largest > EDGE_LEVELS:
-                if _on_edge(ref, width, height, x, y, largest):
+            if nearest > EDGE_LEVELS:
+                if any(_on_edge(r[2], width, height, x, y, nearest) for r in refs):
                     finding.on_edge += 1
                 else:
                     finding.off_edge.append((x, y))
-    if squared:
-        finding.psnr_db = 10 * math.log10(255 ** 2 * width * height * 3 / squared)
+    closest = min(squared)
+    if closest:
+        finding.psnr_db = 10 * math.log10(255 ** 2 * width * height * 3 / closest)
     for bx, by in sorted(blocks):
         got = _block_means(cand, width, height, bx, by)
-        shifted = [_block_means(ref, width, height, bx + dx, by + dy)
-                   for dy in (-1, 0, 1) for dx in (-1, 0, 1)]
-        here = shifted[4]
+        same_place = [_block_means(r[2], width, height, bx, by) for r in refs]
+        ranged = same_place + [_block_means(r[2], width, height, bx + dx, by + dy)
+                               for r in refs for dy in (-1, 0, 1) for dx in (-1, 0, 1) if dx or dy]
         for c in range(3):
-            finding.block_strict = max(finding.block_strict, abs(got[c] - here[c]))
-            low, high = min(m[c] for m in shifted), max(m[c] for m in shifted)
+            strict = min(abs(got[c] - m[c]) for m in same_place)
+            finding.block_strict = max(finding.block_strict, strict)
+            low, high = min(m[c] for m in ranged), max(m[c] for m in ranged)
             excess = max(0.0, low - got[c], got[c] - high)
             finding.block_excess = max(finding.block_excess, excess)
             if excess > BLOCK_LEVELS and (bx, by) not in finding.failing_blocks:
@@ -126,9 +137,10 @@ def compare(reference, candidate):
 
 
 def difference_picture(reference, candidate, finding):
-    """A PPM of the reference, faded, with every differing pixel marked: blue up to 8 levels,
-    yellow over 8 on an edge, red off every edge; failing blocks framed in magenta."""
-    width, height, ref = reference
+    """A PPM of the reference (the first, if several), faded, with every pixel that differs from
+    it marked: blue up to 8 levels, yellow over 8 on an edge, red off every edge (as the finding
+    judged them); failing blocks framed in magenta."""
+    width, height, ref = reference if isinstance(reference, tuple) else reference[0]
     cand = candidate[2]
     out = bytearray(width * height * 3)
     for i in range(0, len(ref), 3):

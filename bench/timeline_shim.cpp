@@ -1,0 +1,105 @@
+// A preload shim for the start-up timeline: stamps, on CLOCK_MONOTONIC, the moments a program
+// passes through the GTK and WebKitGTK calls that mark the way to a painted page, and appends
+// them to the file named by NUMORA_TIMELINE_LOG as "seconds pid event". Only observes: every
+// wrapped call goes on to the real one unchanged.
+//   LD_PRELOAD=libtimeline_shim.so NUMORA_TIMELINE_LOG=FILE PROGRAM
+// Inherited by the processes WebKit starts; in the sandboxed web process the shim's path is not
+// mounted, so the loader skips it there.
+#include <dlfcn.h>
+#include <gtk/gtk.h>
+#include <time.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void stamp(const char* event, const char* detail = "") {
+  const char* path = std::getenv("NUMORA_TIMELINE_LOG");
+  if (path == nullptr) return;
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  if (FILE* out = std::fopen(path, "a")) {
+    std::fprintf(out, "%ld.%09ld %d %s%s%s\n", static_cast<long>(ts.tv_sec), ts.tv_nsec, getpid(),
+                 event, *detail ? " " : "", detail);
+    std::fclose(out);
+  }
+}
+
+template <typename F>
+F real(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+__attribute__((constructor)) void on_loaded() {
+  char comm[64] = "";
+  if (FILE* f = std::fopen("/proc/self/comm", "r")) {
+    if (std::fgets(comm, sizeof comm, f)) comm[std::strcspn(comm, "\n")] = '\0';
+    std::fclose(f);
+  }
+  stamp("libraries-loaded", comm);
+}
+
+void on_map(GtkWidget*, gpointer) { stamp("window-mapped"); }
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static const char* names[] = {"load-started", "load-redirected", "load-committed",
+                                "load-finished"};
+  stamp(names[event]);
+}
+
+}  // namespace
+
+extern "C" {
+
+gboolean gtk_init_check() {
+  stamp("gtk-init-begin");
+  const gboolean ok = real<gboolean (*)()>("gtk_init_check")();
+  stamp("gtk-init-end");
+  return ok;
+}
+
+int g_application_run(GApplication* app, int argc, char** argv) {
+  stamp("application-run");
+  return real<int (*)(GApplication*, int, char**)>("g_application_run")(app, argc, argv);
+}
+
+GtkWidget* webkit_web_view_new() {
+  stamp("web-view-new-begin");
+  GtkWidget* view = real<GtkWidget* (*)()>("webkit_web_view_new")();
+  stamp("web-view-new-end");
+  return view;
+}
+
+void gtk_window_present(GtkWindow* window) {
+  stamp("window-present");
+  g_signal_connect(window, "map", G_CALLBACK(on_map), nullptr);
+  real<void (*)(GtkWindow*)>("gtk_window_present")(window);
+}
+
+void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
+  stamp("load-uri");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  real<void (*)(WebKitWebView*, const gchar*)>("webkit_web_view_load_uri")(view, uri);
+}
+
+GSubprocess* g_subprocess_launcher_spawnv(GSubprocessLauncher* launcher, const gchar* const* argv,
+                                          GError** error) {
+  // The process started: its program, or for bwrap the program it runs in the sandbox.
+  const char* what = argv[0];
+  for (const gchar* const* a = argv; *a; ++a) {
+    if (std::strstr(*a, "WebKit") || std::strstr(*a, "dbus-proxy")) what = *a;
+  }
+  const char* base = std::strrchr(what, '/');
+  char detail[256];
+  std::snprintf(detail, sizeof detail, "%s%s", base ? base + 1 : what,
+                std::strstr(argv[0], "bwrap") ? " (in bwrap)" : "");
+  stamp("spawn", detail);
+  return real<GSubprocess* (*)(GSubprocessLauncher*, const gchar* const*, GError**)>(
+      "g_subprocess_launcher_spawnv")(launcher, argv, error);
+}
+
+}  // extern "C"
