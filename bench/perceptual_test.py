@@ -80,6 +80,15 @@ class PerceptualRuleTest(unittest.TestCase):
                 failed |= {"blocks"} if finding.failing_blocks else set()
                 self.assertTrue(caught_by <= failed, f"{caught_by} not in {failed}")
 
+    def test_judged_against_every_capture_of_the_reference(self):
+        # A renderer that draws the mark in one of two places from run to run: a candidate like
+        # either capture, or between them, has the same look; a new colour still does not.
+        captures = [picture(*glyph()), picture(*glyph(dx=1))]
+        self.assertTrue(perceptual.compare(captures, picture(*glyph(dx=1))).same_look)
+        self.assertTrue(perceptual.compare(captures, picture(*glyph(edge=INK))).same_look)
+        tinted = picture(*glyph(), (200, 120, 24, 24, (241, 232, 222)))
+        self.assertFalse(perceptual.compare(captures, tinted).same_look)
+
     def test_psnr_counts_every_channel(self):
         # One pixel off by 222 in one channel of the W x H x 3 values.
         finding = perceptual.compare(picture(), picture((5, 5, 1, 1, (236, 232, 0))))
