@@ -121,17 +121,37 @@ def main():
         print("network: " + ("none, each program in a network namespace of its own" if prefix
                              else "the machine's own"))
         runs = {n: [] for n in names}
-        with PrivateX() as x, open(Path(stage) / "programs.log", "w") as log:
+        x = PrivateX()
+        log = open(Path(stage) / "programs.log", "w")
+
+        def measured(n):
+            # A display lost under a run (the machine is shared) is started anew, and the run
+            # made again: up to three times.
+            nonlocal x
+            for attempt in range(3):
+                try:
+                    return measure(available[n], x, watch_exe, args.settle, log, prefix)
+                except RuntimeError as e:
+                    print(f"{n}: {e}; {'again on a new display' if attempt < 2 else 'giving up'}",
+                          flush=True)
+                    x.close()
+                    x = PrivateX()
+            raise RuntimeError(f"{n}: no run succeeded")
+
+        try:
             print(f"Xvfb {x.display}; a first, unreported round warms the caches", flush=True)
             for n in names:
-                measure(available[n], x, watch_exe, args.settle, log, prefix)
+                measured(n)
             for r in range(args.rounds):
                 order = names[r % len(names):] + names[:r % len(names)]
                 for n in order:
-                    runs[n].append(measure(available[n], x, watch_exe, args.settle, log, prefix))
+                    runs[n].append(measured(n))
                 print(f"round {r + 1}: " + ", ".join(
                     f"{n} {runs[n][-1]['ms']:.0f} ms {runs[n][-1]['pss_mb']:.0f} MB PSS" for n in names),
                     flush=True)
+        finally:
+            x.close()
+            log.close()
         report(names, runs, args.rounds)
         if args.json:
             Path(args.json).write_text(json.dumps(runs, indent=1))

@@ -25,8 +25,7 @@ from x_session import PrivateX
 STEPS = [
     ("libraries-loaded", "main", "dynamic loading (exec to main)"),
     ("gtk-init-end", "main", "GTK start-up (display, GL probing, settings)"),
-    ("web-view-new-begin", "main", "application start-up to the web view"),
-    ("web-view-new-end", "main", "web view creation (network process spawned)"),
+    ("web-view-made", "main", "application start-up, web view made"),
     ("window-mapped", "main", "window shown and mapped"),
     ("window-seen", "x", "window on screen (still blank)"),
     ("spawn", "main:WebKitWebProcess", "load requested, web process spawned"),

@@ -3,13 +3,14 @@
 // them to the file named by NUMORA_TIMELINE_LOG as "seconds pid event". Only observes: every
 // wrapped call goes on to the real one unchanged.
 //   LD_PRELOAD=libtimeline_shim.so NUMORA_TIMELINE_LOG=FILE PROGRAM
-// Inherited by the processes WebKit starts; in the sandboxed web process the shim's path is not
-// mounted, so the loader skips it there.
+// Inherited by the processes WebKit starts (in a sandboxed web process its path is not mounted
+// and the loader skips it). Includes no GTK or WebKit header and links neither, so one shim serves
+// GTK 3 and GTK 4 programs alike: the wrapped calls take the same arguments on both, save
+// gtk_init_check, whose two arguments on GTK 3 are passed through untouched.
 #include <dlfcn.h>
-#include <gtk/gtk.h>
+#include <gio/gio.h>
 #include <time.h>
 #include <unistd.h>
-#include <webkit/webkit.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,21 +44,21 @@ __attribute__((constructor)) void on_loaded() {
   stamp("libraries-loaded", comm);
 }
 
-void on_map(GtkWidget*, gpointer) { stamp("window-mapped"); }
+void on_map(gpointer, gpointer) { stamp("window-mapped"); }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+void on_load_changed(gpointer, int event, gpointer) {
   static const char* names[] = {"load-started", "load-redirected", "load-committed",
                                 "load-finished"};
-  stamp(names[event]);
+  if (event >= 0 && event < 4) stamp(names[event]);
 }
 
 }  // namespace
 
 extern "C" {
 
-gboolean gtk_init_check() {
+gboolean gtk_init_check(gpointer argc, gpointer argv) {
   stamp("gtk-init-begin");
-  const gboolean ok = real<gboolean (*)()>("gtk_init_check")();
+  const gboolean ok = real<gboolean (*)(gpointer, gpointer)>("gtk_init_check")(argc, argv);
   stamp("gtk-init-end");
   return ok;
 }
@@ -67,23 +68,40 @@ int g_application_run(GApplication* app, int argc, char** argv) {
   return real<int (*)(GApplication*, int, char**)>("g_application_run")(app, argc, argv);
 }
 
-GtkWidget* webkit_web_view_new() {
-  stamp("web-view-new-begin");
-  GtkWidget* view = real<GtkWidget* (*)()>("webkit_web_view_new")();
-  stamp("web-view-new-end");
+// The web view is made with webkit_web_view_new, with a context (WebKitGTK 4.1) or through
+// g_object_new (6.0); its settings are asked for right after in every program measured.
+gpointer webkit_web_view_new() {
+  gpointer view = real<gpointer (*)()>("webkit_web_view_new")();
+  stamp("web-view-made");
   return view;
 }
 
-void gtk_window_present(GtkWindow* window) {
-  stamp("window-present");
-  g_signal_connect(window, "map", G_CALLBACK(on_map), nullptr);
-  real<void (*)(GtkWindow*)>("gtk_window_present")(window);
+gpointer webkit_web_view_new_with_context(gpointer context) {
+  gpointer view = real<gpointer (*)(gpointer)>("webkit_web_view_new_with_context")(context);
+  stamp("web-view-made");
+  return view;
 }
 
-void webkit_web_view_load_uri(WebKitWebView* view, const gchar* uri) {
+gpointer webkit_web_view_get_settings(gpointer view) {
+  stamp("web-view-made");
+  return real<gpointer (*)(gpointer)>("webkit_web_view_get_settings")(view);
+}
+
+void gtk_window_present(gpointer window) {
+  stamp("window-present");
+  g_signal_connect(window, "map", G_CALLBACK(on_map), nullptr);
+  real<void (*)(gpointer)>("gtk_window_present")(window);
+}
+
+void gtk_widget_show_all(gpointer widget) {
+  g_signal_connect(widget, "map", G_CALLBACK(on_map), nullptr);
+  real<void (*)(gpointer)>("gtk_widget_show_all")(widget);
+}
+
+void webkit_web_view_load_uri(gpointer view, const gchar* uri) {
   stamp("load-uri");
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
-  real<void (*)(WebKitWebView*, const gchar*)>("webkit_web_view_load_uri")(view, uri);
+  real<void (*)(gpointer, const gchar*)>("webkit_web_view_load_uri")(view, uri);
 }
 
 GSubprocess* g_subprocess_launcher_spawnv(GSubprocessLauncher* launcher, const gchar* const* argv,
