@@ -28,7 +28,7 @@ test: build build-asan
 	node --test --test-concurrency=4 tests/
 
 bench: build
-	./bench/run-all $(BUILD)
+	./bench/run-all $(BUILD) build/$(PRESET)-other-backend
 
 # A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long.
 fuzz-long: build-asan
