@@ -5,7 +5,8 @@
 // clock of Python's time.monotonic()) and the window's size. The window is the largest viewable
 // top-level window of at least 600x600: the display is private to one program at a time.
 // "Painted" means dark ink (text, borders) covers at least 1% of the window's bottom 600 rows,
-// which leaves out a menu bar or a browser's title bar; the page drawn here has about 5%.
+// which leaves out a menu bar or a browser's title bar, and at most half of them (a window shown
+// before anything is drawn in it is all black); the page drawn here has about 5%.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
       last_hash = h;
       run_start = t;
       const double ink = ink_share(image);
-      inked = ink >= 0.01;
+      inked = ink >= 0.01 && ink < 0.5;  // a window not drawn yet is all black: no page
       if (trace) std::fprintf(stderr, "change %.6f %dx%d ink %.4f\n", t, w.width, w.height, ink);
     } else if (inked && (t - run_start) * 1000 >= settle_ms) {
       if (!save.empty() && !save_ppm(image, save)) {

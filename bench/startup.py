@@ -132,7 +132,8 @@ def main():
                 try:
                     return measure(available[n], x, watch_exe, args.settle, log, prefix)
                 except RuntimeError as e:
-                    print(f"{n}: {e}; {'again on a new display' if attempt < 2 else 'giving up'}",
+                    gone = "gone" if x.server.poll() is not None else "alive"
+                    print(f"{n}: {e} (X server {gone}); {'again on a new display' if attempt < 2 else 'giving up'}",
                           flush=True)
                     x.close()
                     x = PrivateX()

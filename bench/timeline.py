@@ -59,17 +59,19 @@ def run_once(program, x, build, log_dir, round_no, prefix):
     if len(painted) != 4:
         raise RuntimeError(f"{program.name}: the page never settled on screen")
     marks = {}
-    main_pid = None
+    main_pid = str(process.pid)  # the prefix and an env wrapper exec the program in place
     for line in log.read_text().splitlines():
         t, pid, event, *detail = line.split(" ", 3)
         ms = (float(t) - start) * 1000
         who = detail[0] if detail else ""
-        if event == "libraries-loaded" and who == Path(program.argv()[0]).name[:15]:
-            main_pid = pid
-        key = (event, "main" if pid == main_pid else who.split()[0] if who else pid)
-        if event == "spawn":
-            key = ("spawn", "main:" + who.split()[0])
-        marks.setdefault(key, ms)
+        if pid == main_pid:
+            key = ("spawn", "main:" + who.split()[0]) if event == "spawn" else (event, "main")
+        else:
+            key = (event, who.split()[0] if who else pid)
+        if key == ("libraries-loaded", "main"):
+            marks[key] = ms  # the last exec's: the program's own, after any wrapper
+        else:
+            marks.setdefault(key, ms)
     for line in trace.splitlines():
         parts = line.split()
         if not parts or parts[0] != "change":
@@ -97,13 +99,31 @@ def main():
                   for s in (args.program or ["numora"])]
         prefix = programs.offline_prefix()
         runs = {p.name: [] for p in chosen}
-        with PrivateX() as x:
+        x = PrivateX()
+
+        def measured(p, r):
+            # A display lost under a run (the machine is shared) is started anew, and the run
+            # made again: up to three times.
+            nonlocal x
+            for attempt in range(3):
+                try:
+                    return run_once(p, x, build, stage, r, prefix)
+                except RuntimeError as e:
+                    print(f"{p.name}: {e} (X server {'gone' if x.server.poll() is not None else 'alive'})",
+                          flush=True)
+                    x.close()
+                    x = PrivateX()
+            raise RuntimeError(f"{p.name}: no run succeeded")
+
+        try:
             for p in chosen:  # an unreported warm-up
-                run_once(p, x, build, stage, "warm", prefix)
+                measured(p, "warm")
             for r in range(args.rounds):
                 for p in chosen[r % len(chosen):] + chosen[:r % len(chosen)]:
-                    runs[p.name].append(run_once(p, x, build, stage, r, prefix))
+                    runs[p.name].append(measured(p, r))
                 print(f"round {r + 1} done", flush=True)
+        finally:
+            x.close()
         for p in chosen:
             print(f"\n{p.name}: {args.rounds} rounds, median [min-max] ms from exec")
             total = statistics.median(m[("final", "x")] for m in runs[p.name])
