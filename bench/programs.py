@@ -37,13 +37,18 @@ def standard(build, page_url):
                 "--disable-component-update", "--disable-sync", "--window-size=650,720"]
     if os.geteuid() == 0:
         chromium.append("--no-sandbox")  # Chromium refuses to start as root otherwise
-    return {
+    known = {
         "numora": Program("numora", [str(build / "shell/numora")]),
         "bare": Program("bare", [str(build / "bench/bare_window"), page_url]),
         "chromium": Program(
             "chromium", lambda d: chromium + ["--user-data-dir=" + str(Path(d) / "profile")],
             scratch=True),
     }
+    # The bare window on GTK 3 + WebKitGTK 4.1: the settings window with every default.
+    gtk3 = build / "bench/settings_window_gtk3"
+    if gtk3.exists():
+        known["bare-gtk3"] = Program("bare-gtk3", [str(gtk3), page_url])
+    return known
 
 
 def parse_extra(given, page_url):
