@@ -78,14 +78,17 @@ def report(names, runs, rounds):
         cells = "".join(f"{spread([r[k] for r in row], fmt):>30}" for k, _, fmt in FIGURES)
         last = row[-1]
         print(f"{name:<{width}}{cells}  {last['window']}, {last['processes']}: {' '.join(last['tree'])}")
-    first = names[0]
     print("\nPer-round ratios, median [min-max] over the rounds")
-    for other in names[1:]:
+    # The first program against each other, then every program against the baselines present.
+    pairs = [(names[0], other) for other in names[1:]]
+    pairs += [(n, base) for base in ("bare", "bare-gtk3", "chromium") if base in names
+              for n in names if n not in (base, names[0])]
+    for one, other in pairs:
         cells = []
         for key, title, _ in FIGURES:
-            ratios = [a[key] / b[key] for a, b in zip(runs[first], runs[other])]
+            ratios = [a[key] / b[key] for a, b in zip(runs[one], runs[other])]
             cells.append(f"{title.split(',')[0]} {spread(ratios, '{:.2f}')}")
-        print(f"{first} / {other}: " + "; ".join(cells))
+        print(f"{one} / {other}: " + "; ".join(cells))
 
 
 def main():

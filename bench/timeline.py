@@ -25,7 +25,8 @@ from x_session import PrivateX
 STEPS = [
     ("libraries-loaded", "main", "dynamic loading (exec to main)"),
     ("gtk-init-end", "main", "GTK start-up (display, GL probing, settings)"),
-    ("web-view-made", "main", "application start-up, web view made"),
+    ("application-started", "main", "application registration and start-up"),
+    ("web-view-made", "main", "window built, web view made"),
     ("window-mapped", "main", "window shown and mapped"),
     ("window-seen", "x", "window on screen (still blank)"),
     ("spawn", "main:WebKitWebProcess", "load requested, web process spawned"),

@@ -46,6 +46,9 @@ __attribute__((constructor)) void on_loaded() {
 
 void on_map(gpointer, gpointer) { stamp("window-mapped"); }
 
+// Connected after the application's own handlers: runs once registration and start-up are done.
+void on_startup(gpointer, gpointer) { stamp("application-started"); }
+
 void on_load_changed(gpointer, int event, gpointer) {
   static const char* names[] = {"load-started", "load-redirected", "load-committed",
                                 "load-finished"};
@@ -65,6 +68,7 @@ gboolean gtk_init_check(gpointer argc, gpointer argv) {
 
 int g_application_run(GApplication* app, int argc, char** argv) {
   stamp("application-run");
+  g_signal_connect(app, "startup", G_CALLBACK(on_startup), nullptr);
   return real<int (*)(GApplication*, int, char**)>("g_application_run")(app, argc, argv);
 }
 
