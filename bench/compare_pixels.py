@@ -10,8 +10,9 @@ A and B are program names (numora, bare, chromium) or NAME=COMMAND ({page} is th
 URL); A is the reference. Each is captured N times, alternately, since a renderer does not draw
 the same picture on every run: the figures of A against B are shown beside those of A against A
 and B against B, and B has A's look when every picture of B passes the rule against every picture
-of A. --whole compares whole windows; --diff writes the difference picture of the worst pair.
-Prints its findings and exits 0 either way: a report, not a test.
+of A, leaving out the blocks and pixels where either program's own captures already break the
+rule among themselves. --whole compares whole windows; --diff writes the difference picture of
+the worst pair. Prints its findings and exits 0 either way: a report, not a test.
 """
 
 import argparse
@@ -87,15 +88,29 @@ def judge(chosen, pictures, what, diff_path):
     if len(sizes) != 1:
         print(f"{what}: the pictures differ in size: {sorted(sizes)}")
         return
+    # Where a program's own captures already break the rule among themselves, the renderer varies
+    # from run to run: a difference there between the programs is not counted against B.
+    unstable_blocks, unstable_pixels = set(), set()
     for name, found in zip(names, pictures):
         if len(found) < 2:
             print(f"  {name} against its other captures: identical")
             continue
         own = [(perceptual.compare([p for e, (p, _) in found.items() if e != d], pic), n)
                for d, (pic, n) in found.items()]
+        for f, _ in own:
+            unstable_blocks.update(f.failing_blocks)
+            unstable_pixels.update(f.off_edge)
         print(f"  {name} against its other captures: {spread(own)}")
     references = [pic for pic, _ in pictures[0].values()]
-    across = [(d, pic, perceptual.compare(references, pic), n) for d, (pic, n) in pictures[1].items()]
+    across = []
+    for d, (pic, n) in pictures[1].items():
+        f = perceptual.compare(references, pic)
+        kept = perceptual.outside(f, unstable_blocks, unstable_pixels)
+        excused = len(f.failing_blocks) - len(kept.failing_blocks) + len(f.off_edge) - len(kept.off_edge)
+        if excused:
+            print(f"  {names[1]} {d}: {excused} failing block(s) or pixel(s) not counted: a program's"
+                  " own captures differ there as much")
+        across.append((d, pic, kept, n))
     print(f"  {names[1]} against the captures of {names[0]}: {spread([(f, n) for _, _, f, n in across])}")
     digest, picture, finding, _ = min(across, key=lambda c: (c[2].same_look, c[2].psnr_db))
     print(f"  worst, {names[1]} {digest}: {finding.summary()}")

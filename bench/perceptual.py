@@ -15,6 +15,7 @@ Plain Python, since the interpreter may have no numpy: the work is proportional 
 blocks that differ, which is small for pictures that are nearly the same.
 """
 
+import dataclasses
 import math
 from dataclasses import dataclass, field
 
@@ -134,6 +135,14 @@ def compare(references, candidate):
             if excess > BLOCK_LEVELS and (bx, by) not in finding.failing_blocks:
                 finding.failing_blocks.append((bx, by))
     return finding
+
+
+def outside(finding, blocks, pixels):
+    """The finding without the failing blocks and off-edge pixels given: those where a renderer's
+    own captures already break the rule among themselves."""
+    return dataclasses.replace(
+        finding, failing_blocks=[b for b in finding.failing_blocks if b not in set(blocks)],
+        off_edge=[q for q in finding.off_edge if q not in set(pixels)])
 
 
 def difference_picture(reference, candidate, finding):

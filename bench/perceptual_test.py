@@ -89,6 +89,13 @@ class PerceptualRuleTest(unittest.TestCase):
         tinted = picture(*glyph(), (200, 120, 24, 24, (241, 232, 222)))
         self.assertFalse(perceptual.compare(captures, tinted).same_look)
 
+    def test_only_what_the_renderer_varies_itself_is_left_out(self):
+        reference = picture(*glyph())
+        finding = perceptual.compare(reference, picture(*glyph(), (40, 200, 1, 1, INK)))
+        self.assertFalse(finding.same_look)
+        self.assertTrue(perceptual.outside(finding, [], [(40, 200)]).same_look)
+        self.assertFalse(perceptual.outside(finding, [(40, 200)], [(41, 200)]).same_look)
+
     def test_psnr_counts_every_channel(self):
         # One pixel off by 222 in one channel of the W x H x 3 values.
         finding = perceptual.compare(picture(), picture((5, 5, 1, 1, (236, 232, 0))))
