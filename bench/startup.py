@@ -10,8 +10,10 @@ Time: from just before the program's exec until the first capture of the window'
 Memory: the peak, over the run, of the sums over the program's whole process tree of RSS and of
 PSS from /proc/<pid>/smaps_rollup, sampled every 40 ms until one second after that picture.
 Network: none by default (see programs.offline_prefix); the remote loads fail at once.
-Ratios: for each round, the first program's figure over each other's, then the median of those
-per-round ratios (steadier on a busy machine than a ratio of medians).
+Ratios: for each round, the first program's figure over each other's, and every program's over
+each baseline present (bare, bare-gtk3, chromium), then the median of those per-round ratios
+(steadier on a busy machine than a ratio of medians). A run whose display was lost (the machine
+is shared) is made again on a new one.
 """
 
 import argparse
