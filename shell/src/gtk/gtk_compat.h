@@ -85,6 +85,23 @@ inline void destroy_window(GtkWindow* window) {
 #endif
 }
 
+// The size the widget was given.
+inline int width(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_width(widget);
+#else
+  return gtk_widget_get_allocated_width(widget);
+#endif
+}
+
+inline int height(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_height(widget);
+#else
+  return gtk_widget_get_allocated_height(widget);
+#endif
+}
+
 // The sibling laid out just before `widget` in its parent, or nullptr.
 inline GtkWidget* previous_sibling(GtkWidget* widget) {
 #if GTK_MAJOR_VERSION >= 4
