@@ -223,7 +223,7 @@ install_and_run() {
     "/usr/share/man/man1/$name.1.gz"; do
     check "installed $file" yes "$(yes_if installed_and_listed "$listed" "$file")"
   done
-  check "man finds the manual page" yes "$(yes_if man -w "$name" >/dev/null 2>&1)"
+  check "man finds the manual page" "/usr/share/man/man1/$name.1.gz" "$(man -w "$name" 2>&1)"
 
   start_x_session --wm
   trap cleanup EXIT  # the session's own trap would leave the package behind
