@@ -80,7 +80,9 @@ inspect_package() {
   # dpkg-shlibdeps writes each library's package with the lowest version the executable needs.
   local depends
   depends=$(field Depends)
-  for library in libc6 libstdc++6 libgtk-4-1 libwebkitgtk-6.0-4 libbrotli1; do
+  # NUMORA_BACKEND_PACKAGES: the GTK and WebKitGTK packages of the backend the build chose.
+  local library
+  for library in libc6 libstdc++6 ${NUMORA_BACKEND_PACKAGES:?} libbrotli1; do
     check "Depends has $library with a version from the shared libraries ($depends)" yes \
       "$(yes_if has_library_dependency "$depends" "$library")"
   done
