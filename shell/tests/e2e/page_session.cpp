@@ -1,0 +1,22 @@
+#include "page_session.h"
+
+namespace numora::e2e {
+
+::testing::AssertionResult items_match(const std::vector<std::string_view>& labels,
+                                       const std::vector<std::string>& expected,
+                                       const ScriptResult& actual) {
+  if (!actual.ok) return ::testing::AssertionFailure() << "the script failed: " << actual.text;
+  std::string differences;
+  for (size_t i = 0; i < expected.size() || i < actual.items.size(); ++i) {
+    const std::string want = i < expected.size() ? expected[i] : "(nothing)";
+    const std::string got = i < actual.items.size() ? actual.items[i] : "(nothing)";
+    if (want == got) continue;
+    const std::string label = i < labels.size() ? std::string(labels[i]) : std::to_string(i);
+    differences +=
+        (differences.empty() ? "" : "; ") + label + " expected '" + want + "', got '" + got + "'";
+  }
+  if (!differences.empty()) return ::testing::AssertionFailure() << differences;
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace numora::e2e
