@@ -190,4 +190,15 @@ inline bool inside_open_menu(GtkWidget* focus) {
 #endif
 }
 
+// Whether one of `bar`'s menus is open in `window`.
+inline bool menu_open(GtkWindow* window, GtkWidget* bar) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)bar;
+  return inside_open_menu(gtk_window_get_focus(window));
+#else
+  (void)window;
+  return GTK_IS_MENU_SHELL(bar) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar)) != nullptr;
+#endif
+}
+
 }  // namespace numora::gtk_compat
