@@ -282,6 +282,7 @@ def type_and_read(entry, result, checks):
         pyatspi.Registry.generateKeyboardEvent(0, TYPED, pyatspi.KEY_STRING)
     wait_until(TEXT_BOUND, lambda: text.getText(0, -1) == TYPED)
     checks.check("the entry's text is what was typed", TYPED, text.getText(0, -1))
+    print(f"# the focused entry is announced as {role_and_name(entry)[1]!r}")
 
     pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
     answer = result.queryText()
