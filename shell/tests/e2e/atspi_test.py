@@ -102,7 +102,7 @@ def outer(numora):
             xvfb.wait()
 
 
-# --- Inner level: the program and its tree (pyatspi talks to the session bus only from here).
+# --- Inner level: the program and its tree, on the private session bus.
 
 
 class Checks:
@@ -175,18 +175,17 @@ def toolkit_without_socket(app):
 
 
 def inner(numora):
-    checks = Checks()
-    with open(os.devnull, "w") as quiet:
-        program = subprocess.Popen([numora], stdout=quiet, stderr=quiet)
+    # The program's own messages stay visible: they explain a failure.
+    program = subprocess.Popen([numora], stdin=subprocess.DEVNULL)
+    try:
+        return drive(program, Checks())
+    finally:
+        program.terminate()
         try:
-            return drive(program, checks)
-        finally:
-            program.terminate()
-            try:
-                program.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                program.kill()
-                program.wait()
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
 
 
 def find_window(program):
