@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 
-.PHONY: deps build build-asan run test bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend run test test-other-backend bench fuzz-long clean
 
 deps:
 	./scripts/install-deps
@@ -17,6 +17,12 @@ build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan --parallel $(JOBS)
 
+# The window shell backend this system would not choose (GTK 4 where GTK 3 is chosen, and the
+# other way round), built and tried in the real window so that neither rots.
+build-other-backend: deps
+	cmake --preset other-backend
+	cmake --build --preset other-backend --parallel $(JOBS)
+
 run: build
 	./$(BUILD)/shell/numora
 
@@ -26,6 +32,9 @@ test: build build-asan
 	ctest --preset $(PRESET) --parallel 4
 	ctest --preset asan --parallel 4
 	node --test --test-concurrency=4 tests/
+
+test-other-backend: build-other-backend
+	ctest --preset other-backend --parallel 4
 
 bench: build
 	./bench/run-all $(BUILD)

@@ -1,173 +1,46 @@
-// The window shell on GTK 4 and WebKitGTK 6.0: the only code that includes their headers.
+// The window shell on GTK and WebKitGTK, written once for GTK 4 + WebKitGTK 6.0 and GTK 3 +
+// WebKitGTK 4.1; what differs between them lives in gtk_compat.h and webkit_compat.h.
 #include "gtk/gtk_window_shell.h"
 
-#include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
-#include "gtk/gobject_ptr.h"
+#include "gtk/focus_wrap.h"
+#include "gtk/menu_bar.h"
+#include "gtk/page_view.h"
+#include "gtk/scheme_bridge.h"
 #include "scheme_handler.h"
-#include "url_path.h"
 
 namespace numora {
 namespace {
 
+// Everything the running application needs. `source` points into `origin`, so a Shell is never
+// copied or moved.
 struct Shell {
-  MenuDescription menu;
-  ApplicationContext context;
-  std::string origin;
-  SchemeSource source;
-  WindowCreated on_window_created;
+  Shell(MenuDescription menu_description, ApplicationContext app_context, WindowCreated hook)
+      : menu(std::move(menu_description)),
+        context(std::move(app_context)),
+        origin(scheme_origin(context)),
+        source{.table = context.resources, .origin = origin},
+        on_window_created(std::move(hook)) {}
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  const MenuDescription menu;
+  const ApplicationContext context;
+  const std::string origin;
+  const SchemeSource source;
+  const WindowCreated on_window_created;
+  webkit_compat::WebSession session;
+  MenuBar menu_bar;
+  std::vector<GtkWindow*> windows;  // the open ones
   std::string start_error;
 };
-
-// Hands the body to GLib without copying it; GLib frees it once the web view has read it.
-BytesPtr take_bytes(std::string body) {
-  auto owned = std::make_unique<std::string>(std::move(body));
-  const void* data = owned->data();
-  const gsize size = owned->size();
-  BytesPtr bytes(g_bytes_new_with_free_func(
-      data, size, [](gpointer p) { delete static_cast<std::string*>(p); }, owned.get()));
-  owned.release();
-  return bytes;
-}
-
-SchemeResponse answer(const Shell& shell, WebKitURISchemeRequest* request) {
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (uri == nullptr) return failure_response();
-  try {
-    return respond_to_scheme_request(shell.source, {uri, method ? method : "GET"}, std::cerr);
-  } catch (const std::exception&) {
-    return failure_response();  // every request gets an answer, whatever happened
-  }
-}
-
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
-  SchemeResponse response = answer(*static_cast<const Shell*>(data), request);
-  const gint64 length = static_cast<gint64>(response.body.size());
-  BytesPtr bytes = take_bytes(std::move(response.body));
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
-  GObjectPtr<WebKitURISchemeResponse> reply(webkit_uri_scheme_response_new(stream.get(), length));
-  webkit_uri_scheme_response_set_status(reply.get(), response.status, nullptr);
-
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const auto& [name, value] : response.headers) {
-    if (name == "content-type") {
-      webkit_uri_scheme_response_set_content_type(reply.get(), value.c_str());
-    }
-    soup_message_headers_append(headers, name.c_str(), value.c_str());
-  }
-  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, reply.get());
-}
-
-// The page stays on the application scheme: a dropped file or a link elsewhere never replaces it.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri != nullptr && is_within_origin(uri, static_cast<const Shell*>(data)->origin))
-    return FALSE;
-  webkit_policy_decision_ignore(decision);
-  return TRUE;
-}
-
-// Menu actions: Quit on the application, the editing items on each window's web view.
-struct ActionBinding {
-  const char* name;
-  const char* scope;
-  const char* editing_command;  // nullptr for Quit
-};
-
-ActionBinding action_binding(StandardAction action) {
-  switch (action) {
-    case StandardAction::kQuit:
-      return {"quit", "app", nullptr};
-    case StandardAction::kCut:
-      return {"cut", "win", WEBKIT_EDITING_COMMAND_CUT};
-    case StandardAction::kCopy:
-      return {"copy", "win", WEBKIT_EDITING_COMMAND_COPY};
-    case StandardAction::kPaste:
-      return {"paste", "win", WEBKIT_EDITING_COMMAND_PASTE};
-    case StandardAction::kSelectAll:
-      return {"select-all", "win", WEBKIT_EDITING_COMMAND_SELECT_ALL};
-  }
-  return {"quit", "app", nullptr};
-}
-
-std::string detailed_name(const ActionBinding& binding) {
-  return std::string(binding.scope) + "." + binding.name;
-}
 
 std::string display_name() {
   const char* name = g_get_application_name();
   return name ? name : "";
-}
-
-GObjectPtr<GMenu> build_menu_model(GtkApplication* app, const std::vector<MenuEntry>& entries,
-                                   bool top_level) {
-  GObjectPtr<GMenu> menu(g_menu_new());
-  for (const MenuEntry& entry : entries) {
-    if (entry.kind == MenuEntry::Kind::kSubmenu) {
-      GObjectPtr<GMenu> child = build_menu_model(app, entry.entries, false);
-      // The menu bar lives in the window here, so the application submenu carries the name
-      // that a system menu bar would show for it.
-      const std::string title =
-          top_level && &entry == &entries.front() ? display_name() : entry.title;
-      GObjectPtr<GMenuItem> item(g_menu_item_new_submenu(title.c_str(), G_MENU_MODEL(child.get())));
-      // A submenu bound to an action that does not exist is shown insensitive.
-      if (!entry.enabled) g_menu_item_set_attribute(item.get(), "action", "s", "app.disabled");
-      g_menu_append_item(menu.get(), item.get());
-      continue;
-    }
-    const ActionBinding binding = action_binding(entry.action);
-    const std::string name = detailed_name(binding);
-    const std::string title = standard_item_title(entry.action, display_name());
-    const std::string accel = std::string("<Primary>") + standard_item_key(entry.action);
-    GObjectPtr<GMenuItem> item(g_menu_item_new(title.c_str(), name.c_str()));
-    g_menu_item_set_attribute(item.get(), "accel", "s", accel.c_str());
-    g_menu_append_item(menu.get(), item.get());
-    const char* accels[] = {accel.c_str(), nullptr};
-    gtk_application_set_accels_for_action(app, name.c_str(), accels);
-  }
-  return menu;
-}
-
-void on_quit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
-
-void on_editing_command(GSimpleAction* action, GVariant*, gpointer view) {
-  const auto* command =
-      static_cast<const char*>(g_object_get_data(G_OBJECT(action), "editing-command"));
-  webkit_web_view_execute_editing_command(WEBKIT_WEB_VIEW(view), command);
-}
-
-void add_actions(GtkApplication* app, GtkWindow* window, GtkWidget* view,
-                 const std::vector<MenuEntry>& entries) {
-  for (const MenuEntry& entry : entries) {
-    if (entry.kind == MenuEntry::Kind::kSubmenu) {
-      add_actions(app, window, view, entry.entries);
-      continue;
-    }
-    const ActionBinding binding = action_binding(entry.action);
-    GObjectPtr<GSimpleAction> action(g_simple_action_new(binding.name, nullptr));
-    if (binding.editing_command == nullptr) {
-      g_signal_connect(action.get(), "activate", G_CALLBACK(on_quit), app);
-      g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(action.get()));
-    } else {
-      g_object_set_data(G_OBJECT(action.get()), "editing-command",
-                        const_cast<char*>(binding.editing_command));
-      g_signal_connect(action.get(), "activate", G_CALLBACK(on_editing_command), view);
-      g_action_map_add_action(G_ACTION_MAP(window), G_ACTION(action.get()));
-    }
-  }
 }
 
 std::string page_address(const Shell& shell, const WindowDescription& description) {
@@ -176,21 +49,7 @@ std::string page_address(const Shell& shell, const WindowDescription& descriptio
   return shell.origin + "/" + description.entry_page;
 }
 
-GtkWidget* create_web_view(Shell& shell, const WindowDescription& description) {
-  GtkWidget* view = webkit_web_view_new();
-  if (view == nullptr) throw std::runtime_error("cannot create the web view");
-  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  if (description.user_agent) {
-    webkit_settings_set_user_agent(settings, description.user_agent->c_str());
-  }
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
-  gtk_widget_set_hexpand(view, TRUE);
-  gtk_widget_set_vexpand(view, TRUE);
-  return view;
-}
-
-void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
+GtkWindow* new_window(GtkApplication* app, const WindowDescription& description) {
   GtkWidget* widget = gtk_application_window_new(app);
   if (widget == nullptr) throw std::runtime_error("cannot create the window");
   GtkWindow* window = GTK_WINDOW(widget);
@@ -205,34 +64,77 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   }
   if (description.maximized) gtk_window_maximize(window);
   if (description.fullscreen) gtk_window_fullscreen(window);
-
-  GtkWidget* view = create_web_view(shell, description);
-  add_actions(app, window, view, shell.menu);
-  GObjectPtr<GMenu> model = build_menu_model(app, shell.menu, true);
-  GtkWidget* menu_bar = gtk_popover_menu_bar_new_from_model(G_MENU_MODEL(model.get()));
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_append(GTK_BOX(box), menu_bar);
-  gtk_box_append(GTK_BOX(box), view);
-  gtk_window_set_child(window, box);
-
-  // The page keeps the whole inner size; the menu bar's height comes on top of it.
-  int menu_height = 0;
-  gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, -1, nullptr, &menu_height, nullptr,
-                     nullptr);
-  gtk_window_set_default_size(window, description.width, description.height + menu_height);
-  if (description.visible) gtk_window_present(window);
-  if (description.focused) gtk_widget_grab_focus(view);
-  if (shell.on_window_created) shell.on_window_created(app, window, WEBKIT_WEB_VIEW(view));
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page_address(shell, description).c_str());
+  return window;
 }
 
-void on_activate(GtkApplication* app, gpointer data) {
+// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it.
+void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
+             const WindowDescription& description) {
+  GtkWidget* box = gtk_compat::vertical_box();
+  gtk_compat::box_append(box, menu_bar, false);
+  gtk_compat::box_append(box, view, true);
+  gtk_compat::window_set_child(window, box);
+  gtk_window_set_default_size(window, description.width,
+                              description.height + gtk_compat::natural_height(menu_bar));
+}
+
+// Screen readers announce the window's parts by what they are, not by their type names.
+void name_for_screen_readers(GtkWidget* menu_bar, GtkWidget* view,
+                             const WindowDescription& description) {
+  gtk_compat::set_accessible_name(menu_bar, "Menu");
+  gtk_compat::set_accessible_name(view, description.title);
+}
+
+void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
+  GtkWindow* window = new_window(app, description);
+  GtkWidget* view = create_page_view(shell.session, shell.origin,
+                                     page_address(shell, description), description);
+  GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(G_MENU_MODEL(shell.menu_bar.model.get()));
+  add_window_actions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view), shell.menu_bar);
+  lay_out(window, menu_bar, view, description);
+  name_for_screen_readers(menu_bar, view, description);
+  keep_focus_in_page(window, WEBKIT_WEB_VIEW(view));
+
+  shell.windows.push_back(window);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWindow* gone, gpointer data) {
+                     std::erase(static_cast<Shell*>(data)->windows, gone);
+                   }),
+                   &shell);
+  if (description.visible) gtk_compat::show_window(window);
+  if (description.focused) gtk_widget_grab_focus(view);
+  if (shell.on_window_created) shell.on_window_created(app, window, WEBKIT_WEB_VIEW(view));
+  load_page(WEBKIT_WEB_VIEW(view));
+}
+
+// Once, in the first instance only: what every window shares.
+void on_startup(GtkApplication* app, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   try {
-    // Registered on the shared context before any web view loads.
-    webkit_web_context_register_uri_scheme(webkit_web_context_get_default(),
-                                           shell.context.scheme.c_str(), on_scheme_request, &shell,
-                                           nullptr);
+    shell.session = webkit_compat::new_ephemeral_session();
+    // Registered before any web view loads.
+    register_application_scheme(webkit_compat::web_context(shell.session), shell.context.scheme,
+                                shell.source);
+    shell.menu_bar = build_menu_bar(shell.menu, display_name());
+    install_application_actions(app, shell.menu_bar);
+    // Window lists that do not read the desktop entry show the installed icon too.
+    gtk_window_set_default_icon_name(shell.context.product.identifier.c_str());
+  } catch (const std::exception& e) {
+    shell.start_error = e.what();
+  }
+}
+
+// At start, and whenever the program is started again while it runs: one main window, presented.
+void on_activate(GtkApplication* app, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (!shell.start_error.empty()) {
+    g_application_quit(G_APPLICATION(app));
+    return;
+  }
+  if (!shell.windows.empty()) {
+    for (GtkWindow* window : shell.windows) gtk_window_present(window);
+    return;
+  }
+  try {
     for (const WindowDescription& description : shell.context.windows) {
       create_window(app, shell, description);
     }
@@ -246,31 +148,26 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
-  // The window holds only a menu bar and the web view: GTK's cairo renderer shows them with the
+  // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
   // same pixels as its GL one, without a GL context of its own (about 55 MB less without a GPU).
   // A renderer the user has chosen still wins.
   g_setenv("GSK_RENDERER", "cairo", FALSE);
-  if (!gtk_init_check()) {
+  if (!gtk_compat::init()) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
   }
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }
-  Shell shell{.menu = std::move(menu),
-              .context = std::move(context),
-              .origin = {},
-              .source = {},
-              .on_window_created = std::move(on_window_created),
-              .start_error = {}};
-  shell.origin = scheme_origin(shell.context);
-  shell.source = SchemeSource{.table = shell.context.resources, .origin = shell.origin};
+  Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
   g_set_application_name(shell.context.product.name.c_str());
 
-  // Not unique: there may be no session bus to register a name on.
+  // One instance per session: a second start presents the running window and ends. Without a
+  // session bus GApplication runs on its own, as a non-unique application.
   GObjectPtr<GtkApplication> app(
-      gtk_application_new(shell.context.product.identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+      gtk_application_new(shell.context.product.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   if (!app) throw std::runtime_error("cannot create the application");
+  g_signal_connect(app.get(), "startup", G_CALLBACK(on_startup), &shell);
   g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &shell);
 
   // No arguments reach GLib: the program takes none.

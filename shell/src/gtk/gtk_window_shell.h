@@ -1,11 +1,10 @@
 // The GTK backend's own entry, for a test program that drives the real window.
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
 #include <functional>
 
+#include "gtk/gtk_compat.h"
+#include "gtk/webkit_compat.h"
 #include "window_shell.h"
 
 namespace numora {

@@ -2,8 +2,6 @@
 // view reported about loads, resources and navigation decisions.
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include <deque>
 #include <functional>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
+#include "gtk/gtk_compat.h"
+#include "gtk/webkit_compat.h"
 
 namespace numora::e2e {
 

@@ -53,10 +53,7 @@ class ClosedPort {
 // Every remote load of the test's web view goes to a proxy that refuses it: no network at all.
 void refuse_remote_loads(WebKitWebView* view, int closed_port) {
   const std::string proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
-  webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(view),
-                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-  webkit_network_proxy_settings_free(settings);
+  numora::webkit_compat::set_proxy(view, proxy.c_str());
 }
 
 using CheckGroup = void (*)(Session&);
@@ -82,7 +79,7 @@ struct Program {
 gboolean run_groups(gpointer data) {
   auto& program = *static_cast<Program*>(data);
   for (CheckGroup group : kGroups) group(*program.session);
-  gtk_window_destroy(program.page->window());  // the last window: the application ends
+  numora::gtk_compat::destroy_window(program.page->window());  // the last window: the application ends
   return G_SOURCE_REMOVE;
 }
 

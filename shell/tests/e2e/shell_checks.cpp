@@ -162,30 +162,30 @@ void check_first_load(Session& session) {
 void check_window(Session& session) {
   CheckRunner& checks = session.checks;
   GtkWidget* view = GTK_WIDGET(session.page.view());
-  session.page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_width(view) > 0; });
+  session.page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_compat::width(view) > 0; });
   checks.expect_eq("the window is titled Numora", "Numora",
                    gtk_window_get_title(session.page.window()));
   expect_items(checks, "the page's own title is Numora", {"title"}, {"Numora"},
                session.page.run("[document.title]"));
   const std::string size =
-      std::to_string(gtk_widget_get_width(view)) + "x" + std::to_string(gtk_widget_get_height(view));
+      std::to_string(gtk_compat::width(view)) + "x" + std::to_string(gtk_compat::height(view));
   checks.expect_eq("the web view is given 650x720", "650x720", size);
 
-  GtkWidget* bar = gtk_widget_get_prev_sibling(view);
+  GtkWidget* bar = gtk_compat::previous_sibling(view);
   GtkWidget* content = gtk_widget_get_parent(view);
-  const bool has_bar = bar != nullptr && GTK_IS_POPOVER_MENU_BAR(bar) && gtk_widget_get_height(bar) > 0;
+  const bool has_bar = bar != nullptr && gtk_compat::is_menu_bar(bar) && gtk_compat::height(bar) > 0;
   checks.expect("a menu bar stands right above the web view", has_bar);
   if (!has_bar) return;
-  graphene_point_t top_left = GRAPHENE_POINT_INIT(0, 0), at{};
-  if (!gtk_widget_compute_point(view, content, &top_left, &at)) at = GRAPHENE_POINT_INIT(-1, -1);
-  const int bar_height = gtk_widget_get_height(bar);
+  int x = -1, y = -1;
+  if (!gtk_compat::position_in(view, content, x, y)) x = y = -1;
+  const int bar_height = gtk_compat::height(bar);
   checks.expect_eq("the web view starts below the menu bar",
                    "0," + std::to_string(bar_height),
-                   std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
+                   std::to_string(x) + "," + std::to_string(y));
   checks.expect_eq("the window's content is the menu bar and 720 below it",
                    "650x" + std::to_string(720 + bar_height),
-                   std::to_string(gtk_widget_get_width(content)) + "x" +
-                       std::to_string(gtk_widget_get_height(content)));
+                   std::to_string(gtk_compat::width(content)) + "x" +
+                       std::to_string(gtk_compat::height(content)));
 }
 
 void check_title(Session& session) {

@@ -11,6 +11,8 @@ start_x_session() {
   export DISPLAY=":$(head -n1 "$fd_file")"
   rm -f "$fd_file"
   unset WAYLAND_DISPLAY
+  # One instance per session bus: without a bus of its own, each test's program runs alone.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/numora-test-bus
   if [[ ${1:-} == --wm ]]; then
     openbox >/dev/null 2>&1 &
     WM_PID=$!

@@ -1,0 +1,193 @@
+// The few calls where GTK 3 and GTK 4 differ, so the backend and its tests are written once.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+namespace numora::gtk_compat {
+
+inline bool init() {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_init_check();
+#else
+  return gtk_init_check(nullptr, nullptr);
+#endif
+}
+
+inline GtkWidget* vertical_box() { return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0); }
+
+// Appends `child` to `box`; `grow` gives it the space left over.
+inline void box_append(GtkWidget* box, GtkWidget* child, bool grow) {
+  gtk_widget_set_hexpand(child, TRUE);
+  gtk_widget_set_vexpand(child, grow);
+#if GTK_MAJOR_VERSION >= 4
+  gtk_box_append(GTK_BOX(box), child);
+#else
+  gtk_box_pack_start(GTK_BOX(box), child, grow, TRUE, 0);
+  gtk_widget_show_all(child);  // GTK 3 widgets start hidden, and a hidden one measures 0
+#endif
+}
+
+inline void window_set_child(GtkWindow* window, GtkWidget* child) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_window_set_child(window, child);
+#else
+  gtk_container_add(GTK_CONTAINER(window), child);
+  gtk_widget_show(child);
+#endif
+}
+
+inline GtkWidget* menu_bar_from_model(GMenuModel* model) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_popover_menu_bar_new_from_model(model);
+#else
+  return gtk_menu_bar_new_from_model(model);
+#endif
+}
+
+inline bool is_menu_bar(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return GTK_IS_POPOVER_MENU_BAR(widget);
+#else
+  return GTK_IS_MENU_BAR(widget);
+#endif
+}
+
+// The height the widget asks for at its natural size.
+inline int natural_height(GtkWidget* widget) {
+  int natural = 0;
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_measure(widget, GTK_ORIENTATION_VERTICAL, -1, nullptr, &natural, nullptr, nullptr);
+#else
+  gtk_widget_get_preferred_height(widget, nullptr, &natural);
+#endif
+  return natural;
+}
+
+// What a screen reader announces for the widget, in place of its type name.
+inline void set_accessible_name(GtkWidget* widget, const std::string& name) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_accessible_update_property(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_PROPERTY_LABEL,
+                                 name.c_str(), -1);
+#else
+  atk_object_set_name(gtk_widget_get_accessible(widget), name.c_str());
+#endif
+}
+
+inline void show_window(GtkWindow* window) { gtk_window_present(window); }
+
+inline void destroy_window(GtkWindow* window) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_window_destroy(window);
+#else
+  gtk_widget_destroy(GTK_WIDGET(window));
+#endif
+}
+
+// The size the widget was given.
+inline int width(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_width(widget);
+#else
+  return gtk_widget_get_allocated_width(widget);
+#endif
+}
+
+inline int height(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_height(widget);
+#else
+  return gtk_widget_get_allocated_height(widget);
+#endif
+}
+
+// The sibling laid out just before `widget` in its parent, or nullptr.
+inline GtkWidget* previous_sibling(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_prev_sibling(widget);
+#else
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (!GTK_IS_CONTAINER(parent)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
+  GtkWidget* before = nullptr;
+  for (GList* item = children; item != nullptr && item->data != widget; item = item->next) {
+    before = GTK_WIDGET(item->data);
+  }
+  g_list_free(children);
+  return before;
+#endif
+}
+
+// Where `widget`'s top left corner lies in `ancestor`'s coordinates; false when it cannot tell.
+inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) {
+#if GTK_MAJOR_VERSION >= 4
+  graphene_point_t top_left = GRAPHENE_POINT_INIT(0, 0), at{};
+  if (!gtk_widget_compute_point(widget, ancestor, &top_left, &at)) return false;
+  x = static_cast<int>(at.x);
+  y = static_cast<int>(at.y);
+  return true;
+#else
+  return gtk_widget_translate_coordinates(widget, ancestor, 0, 0, &x, &y);
+#endif
+}
+
+// Calls `on_key(keyval, state, data)` for every key pressed in `window`, before the focused
+// widget sees it; the key goes on to that widget either way.
+using KeyObserver = void (*)(guint keyval, GdkModifierType state, gpointer data);
+
+inline void observe_keys(GtkWindow* window, KeyObserver on_key, gpointer data) {
+  struct Observer {
+    KeyObserver on_key;
+    gpointer data;
+  };
+  auto* observer = new Observer{on_key, data};
+#if GTK_MAJOR_VERSION >= 4
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect_data(
+      keys, "key-pressed",
+      G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                     gpointer self) -> gboolean {
+        auto* o = static_cast<Observer*>(self);
+        o->on_key(keyval, state, o->data);
+        return FALSE;
+      }),
+      observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
+      GConnectFlags{});
+  gtk_widget_add_controller(GTK_WIDGET(window), keys);  // takes ownership
+#else
+  g_signal_connect_data(
+      window, "key-press-event",
+      G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
+        auto* o = static_cast<Observer*>(self);
+        o->on_key(event->keyval, static_cast<GdkModifierType>(event->state), o->data);
+        return FALSE;
+      }),
+      observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
+      GConnectFlags{});
+#endif
+}
+
+// Calls `on_change(data)` whenever the window's focus widget changes.
+inline void observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpointer data) {
+#if GTK_MAJOR_VERSION >= 4
+  const char* signal = "notify::focus-widget";
+#else
+  const char* signal = "set-focus";
+#endif
+  g_signal_connect_swapped(window, signal, G_CALLBACK(on_change), data);
+}
+
+// Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the
+// window's focus; GTK 4 menus are popovers in the window.
+inline bool inside_open_menu(GtkWidget* focus) {
+#if GTK_MAJOR_VERSION >= 4
+  return focus != nullptr && gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) != nullptr;
+#else
+  (void)focus;
+  return false;
+#endif
+}
+
+}  // namespace numora::gtk_compat
