@@ -132,10 +132,10 @@ std::string focus_after(PageDriver& page, const std::string& expected) {
 TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
-  const std::string window =
-      "$(xdotool search --onlyvisible --name '^" + std::string(gtk_window_get_title(page.window())) +
-      "$' | head -n 1)";
-  ASSERT_EQ(0, system(("xdotool windowfocus --sync " + window).c_str())) << "the window takes focus";
+  const std::string window = "$(xdotool search --onlyvisible --name '^" +
+                             std::string(gtk_window_get_title(page.window())) + "$' | head -n 1)";
+  ASSERT_EQ(0, system(("xdotool windowfocus --sync " + window).c_str()))
+      << "the window takes focus";
   page.run("document.getElementById('btn0').focus(); true");
   ASSERT_EQ("page:btn0", focus_after(page, "page:btn0"));
 
@@ -150,8 +150,8 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
       {"Tab", "page:entered_text"},  // every round the same
       {"shift+Tab", "page:btn0"},
       {"Tab", "page:entered_text"},
-      {"Tab", "page:date"},  // inside the page, Tab goes on as the page orders it
-      {"F10", nullptr},      // the menu bar
+      {"Tab", "page:date"},     // inside the page, Tab goes on as the page orders it
+      {"F10", nullptr},         // the menu bar
       {"Escape", "page:date"},  // and back in the page where it was
       {"shift+Tab", "page:entered_text"},
       {"shift+Tab", "page:btn0"},

@@ -40,8 +40,7 @@ TEST(Window, HasAMenuBarRightAboveTheWebView) {
   int x = -1, y = -1;
   if (!gtk_compat::position_in(view, content, x, y)) x = y = -1;
   const int bar_height = gtk_compat::height(bar);
-  EXPECT_EQ("0," + std::to_string(bar_height),
-            std::to_string(x) + "," + std::to_string(y))
+  EXPECT_EQ("0," + std::to_string(bar_height), std::to_string(x) + "," + std::to_string(y))
       << "the web view starts below the menu bar";
   EXPECT_EQ("650x" + std::to_string(720 + bar_height), size_of(content))
       << "the window's content is the menu bar and 720 below it";
