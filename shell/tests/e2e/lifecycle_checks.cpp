@@ -54,7 +54,7 @@ std::vector<pid_t> descendants_named(const std::string& name) {
 std::string anna_ozola(PageDriver& page) {
   const ScriptResult result = page.run(
       "(() => { const p = __numoraProbe; p.choose('1'); p.type('entered_text', 'Anna Ozola');"
-      " p.enter('entered_text'); return p.letters()[0]; })()");
+      " p.enter('entered_text'); return readPageOutputs().result_text; })()");
   return result.ok ? result.text : "the script failed: " + result.text;
 }
 

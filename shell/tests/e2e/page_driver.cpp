@@ -96,10 +96,10 @@ bool is_navigation(WebKitPolicyDecisionType type) {
 }  // namespace
 
 PageDriver::PageDriver(GtkWindow* window, WebKitWebView* view, std::string page_address,
-                       const char* probe_script)
+                       const std::string& probe_script)
     : window_(window), view_(view), page_address_(std::move(page_address)) {
   WebKitUserScript* script =
-      webkit_user_script_new(probe_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
   webkit_user_script_unref(script);

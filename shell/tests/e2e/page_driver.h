@@ -51,7 +51,7 @@ class PageDriver {
   // Connects to the view's signals and adds `probe_script`, run at the start of every page
   // load in the page's main world; call before the view's first load.
   PageDriver(GtkWindow* window, WebKitWebView* view, std::string page_address,
-             const char* probe_script);
+             const std::string& probe_script);
   ~PageDriver();
   PageDriver(const PageDriver&) = delete;
   PageDriver& operator=(const PageDriver&) = delete;

@@ -107,11 +107,18 @@ int main(int argc, char** argv) {
     std::cerr << "page_e2e: no loopback port to refuse connections with\n";
     return 2;
   }
+  std::string probe;
+  try {
+    probe = page_reader_script() + kPageProbe;
+  } catch (const std::exception& e) {
+    std::cerr << "page_e2e: " << e.what() << '\n';
+    return 2;
+  }
   Program program;
   numora::ApplicationContext context = numora::numora_application_context();
   const std::string address = numora::scheme_origin(context);
   auto on_window_created = [&](GtkApplication*, GtkWindow* window, WebKitWebView* view) {
-    program.page = std::make_unique<PageDriver>(window, view, address, kPageProbe);
+    program.page = std::make_unique<PageDriver>(window, view, address, probe);
     program.page->refuse_remote_loads(closed.port());
     program.session = std::make_unique<Session>(Session{*program.page, program.capture, {}});
     current_session = program.session.get();

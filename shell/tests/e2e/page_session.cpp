@@ -19,4 +19,18 @@ namespace numora::e2e {
   return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult values_match(const NamedValues& expected, const NamedValues& actual) {
+  std::string differences;
+  for (size_t i = 0; i < expected.size() || i < actual.size(); ++i) {
+    const std::string want = i < expected.size() ? expected[i].second : "(nothing)";
+    const std::string got = i < actual.size() ? actual[i].second : "(nothing)";
+    if (want == got && (i >= expected.size() || expected[i].first == actual[i].first)) continue;
+    const std::string name = i < expected.size() ? expected[i].first : actual[i].first;
+    differences +=
+        (differences.empty() ? "" : "; ") + name + " expected '" + want + "', got '" + got + "'";
+  }
+  if (!differences.empty()) return ::testing::AssertionFailure() << differences;
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace numora::e2e

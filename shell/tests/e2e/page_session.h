@@ -10,6 +10,7 @@
 
 #include "page_driver.h"
 #include "stderr_capture.h"
+#include "worked_examples.h"
 
 namespace numora::e2e {
 
@@ -37,5 +38,8 @@ Session& session();
 ::testing::AssertionResult items_match(const std::vector<std::string_view>& labels,
                                        const std::vector<std::string>& expected,
                                        const ScriptResult& actual);
+
+// Whether `actual` shows `expected`, value by value; the message names the values that differ.
+::testing::AssertionResult values_match(const NamedValues& expected, const NamedValues& actual);
 
 }  // namespace numora::e2e

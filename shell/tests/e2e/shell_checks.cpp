@@ -207,7 +207,8 @@ TEST(Clear, PostsToTheSchemeAndShowsThePageAsAtLoad) {
       "(() => { const p = __numoraProbe; p.choose('3'); p.type('entered_text', 'Straße');"
       " p.click('btn1'); p.type('date', '15'); p.type('month', '07'); p.type('year', '1985');"
       " p.type('interesting_year', '2025'); p.click('btn2');"
-      " return [p.letters()[0], p.birth()[0], String(p.shown('btn1')), String(p.shown('btn2'))];"
+      " const o = readPageOutputs();"
+      " return [o.result_text, o.sum, String(p.shown('btn1')), String(p.shown('btn2'))];"
       " })()");
   EXPECT_TRUE(items_match({"result_text", "sum", "btn1 shown", "btn2 shown"},
                           {"129135", "369347", "false", "false"}, filled))
