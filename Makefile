@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 
-.PHONY: deps build build-asan run test bench fuzz-long clean
+.PHONY: deps build build-asan run lint test bench fuzz-long clean
 
 deps:
 	./scripts/install-deps
@@ -20,9 +20,16 @@ build-asan: deps
 run: build
 	./$(BUILD)/shell/numora
 
-# Unit tests and the real program, the same unit tests and bounded fuzzing under ASan and
-# UBSan, then the page in jsdom and headless Chromium.
-test: build build-asan
+# Every C++ file as .clang-format lays it out; the window tests' shell scripts as shellcheck
+# wants them.
+lint: deps
+	find . \( -path ./build -o -path ./node_modules -o -path ./.git \) -prune -o \
+	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
+	shellcheck shell/tests/e2e/*.sh
+
+# The checks above, unit tests and the real program, the same unit tests and bounded fuzzing
+# under ASan and UBSan, then the page in jsdom and headless Chromium.
+test: lint build build-asan
 	ctest --preset $(PRESET) --parallel 4
 	ctest --preset asan --parallel 4
 	node --test --test-concurrency=4 tests/
