@@ -34,16 +34,22 @@ test: lint build build-asan
 	ctest --preset asan --parallel 4
 	node --test --test-concurrency=4 tests/
 
-bench: build
+# The benchmarks are configured only here: the calculator's own build needs none of what they link.
+bench: deps
+	cmake --preset $(PRESET) -DNUMORA_BENCH=ON
+	cmake --build --preset $(PRESET) --parallel $(JOBS)
 	./bench/run-all $(BUILD)
 
-# A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long.
-fuzz-long: build-asan
+# A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long, from the one
+# seed corpus.
+fuzz-long: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz --parallel $(JOBS)
 	for f in scheme_request url_path; do \
 	  mkdir -p build/fuzz-corpus/$$f && \
-	  build/asan/shell/fuzz/$${f}_fuzzer -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	  build/fuzz/shell/fuzz/$${f}_fuzzer -fork=$(JOBS) -max_total_time=$(FUZZ_SECONDS) \
 	    -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	    build/fuzz-corpus/$$f shell/fuzz/seeds/$$f || exit 1; \
+	    build/fuzz-corpus/$$f shell/fuzz/seeds || exit 1; \
 	done
 
 clean:

@@ -5,7 +5,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { renderPng } from './render.mjs';
-import { readPng } from '../png.mjs';
+import { decodeRgba } from '../png.mjs';
 import { icnsFile, packedRgb, alphaMask } from './icns.mjs';
 
 export const APP_ID = 'lv.tarvik.Numora';
@@ -30,12 +30,8 @@ export function generateIcons(outDir) {
     writeFileSync(join(dir, `${APP_ID}.png`), png(size));
     written.push(join(dir, `${APP_ID}.png`));
   }
-  const rgba = (bytes) => {
-    const { width, height, data } = readPng(bytes);
-    return { width, height, rgba: data };
-  };
-  const small = rgba(png(16));
-  const medium = rgba(png(32));
+  const small = decodeRgba(png(16));
+  const medium = decodeRgba(png(32));
   const icns = icnsFile([
     { type: 'is32', data: packedRgb(small) },
     { type: 's8mk', data: alphaMask(small) },

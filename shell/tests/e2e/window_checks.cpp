@@ -37,8 +37,9 @@ TEST(Window, HasAMenuBarRightAboveTheWebView) {
   GtkWidget* content = gtk_widget_get_parent(view);
   ASSERT_TRUE(bar != nullptr && GTK_IS_POPOVER_MENU_BAR(bar) && gtk_widget_get_height(bar) > 0)
       << "a menu bar stands right above the web view";
-  graphene_point_t top_left = GRAPHENE_POINT_INIT(0, 0), at{};
-  if (!gtk_widget_compute_point(view, content, &top_left, &at)) at = GRAPHENE_POINT_INIT(-1, -1);
+  const graphene_point_t top_left{0, 0};
+  graphene_point_t at{};
+  if (!gtk_widget_compute_point(view, content, &top_left, &at)) at = {-1, -1};
   const int bar_height = gtk_widget_get_height(bar);
   EXPECT_EQ("0," + std::to_string(bar_height),
             std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)))
