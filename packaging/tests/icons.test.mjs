@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { decodeRgba, pngHeader } from '../../tools/icons/png_pixels.mjs';
+import { decodeRgba, pngHeader } from '../../tools/png.mjs';
 import { generateIcons, readIdentity } from '../../tools/icons/generate.mjs';
 
 const icons = fileURLToPath(new URL('../../shell/icons/', import.meta.url));

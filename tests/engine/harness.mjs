@@ -84,5 +84,5 @@ export function birthOutputs(page) {
   return { sum, lifeRoad, matrix, personalYears, lifeStages, yearCycles, challenges };
 }
 
-export { seededRandom } from '../seeded-random.mjs';
+export { seededRandom } from '../../tools/seeded-random.mjs';
 export { cases, pick } from '../cases.mjs';

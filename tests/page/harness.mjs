@@ -7,7 +7,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after } from 'node:test';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../chromium.mjs';
 import { READER_FILE } from '../cases.mjs';
 
 export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
@@ -51,13 +51,7 @@ function startServer() {
   });
 }
 
-export function launchBrowser() {
-  return chromium.launch({
-    executablePath: '/usr/lib/chromium/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-}
+export const launchBrowser = launchChromium;
 
 export async function withBrowser(fn) {
   const browser = await launchBrowser();

@@ -6,7 +6,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { renderPng } from './render.mjs';
-import { decodeRgba } from './png_pixels.mjs';
+import { decodeRgba } from '../png.mjs';
 import { icnsFile, packedRgb, alphaMask } from './icns.mjs';
 
 export const HICOLOR_SIZES = [16, 24, 32, 48, 64, 128, 256, 512];

@@ -6,7 +6,7 @@ set -u
 program=$1
 report=$2
 rm -f "$report"
-# shellcheck source=shell/tests/e2e/xvfb_session.sh
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 start_x_session
 status=0
