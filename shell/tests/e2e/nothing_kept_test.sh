@@ -4,14 +4,15 @@
 #   nothing_kept_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 
 home=$(mktemp -d)
-trap 'stop_x_session; rm -rf "$home"' EXIT
 mkdir -p "$home"/{config,cache,data,state,runtime}
 chmod 700 "$home/runtime"
 start_x_session --wm
+trap 'stop_x_session; rm -rf "$home"' EXIT
 
 for run in 1 2; do
   HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \

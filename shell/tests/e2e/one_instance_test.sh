@@ -4,6 +4,7 @@
 #   one_instance_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 start_x_session --wm
