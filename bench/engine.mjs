@@ -1,19 +1,14 @@
 // Times the engine where users run it, in a real page under V8: check_sum on long texts and
 // calculate called many times, printed as a small table. A measurement, not a test.
 // Run from the project root: node bench/engine.mjs
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../tests/chromium.mjs';
 import { pageMarkup, scriptFiles } from '../tests/engine/harness.mjs';
 
 const lengths = [10_000, 100_000, 1_000_000];
 const calculateCalls = 10_000;
 const repeats = 5;
 
-const browser = await chromium.launch({
-  executablePath: '/usr/lib/chromium/chromium',
-  headless: true,
-  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync'],
-});
+const browser = await launchChromium();
 try {
   const page = await browser.newPage();
   await page.route('**/*', (route) => route.abort());

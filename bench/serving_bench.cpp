@@ -18,10 +18,11 @@
 
 #include "resource_table.h"
 #include "scheme_handler.h"
+#include "test_origin.h"
 
 namespace {
 
-constexpr std::string_view kOrigin = "numora://localhost";
+using numora::testing::kOrigin;
 constexpr int kRepetitions = 9;
 
 // Diagnostics go nowhere: the page's own requests never miss, and printing is not serving.

@@ -1,22 +1,25 @@
-"""A private X server for the measurements, on a display number it picks itself."""
+"""A private X server for the measurements, on a display number it picks itself.
+
+The server is the shell tests' own X session (shell/tests/e2e/xvfb_session.sh), kept open
+until close(): its command prints the display and waits for the end of its input.
+"""
 
 import os
 import subprocess
+from pathlib import Path
+
+SESSION = Path(__file__).resolve().parent.parent / "shell" / "tests" / "e2e" / "xvfb_session.sh"
 
 
 class PrivateX:
-    def __init__(self, size="1280x1024x24"):
-        read_end, write_end = os.pipe()
+    def __init__(self):
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            number = f.readline().strip()
-        if not number:
+            ["bash", str(SESSION), "sh", "-c", 'echo "$DISPLAY"; exec cat >/dev/null'],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.display = self.server.stdout.readline().strip()
+        if not self.display:
             self.server.kill()
             raise RuntimeError("Xvfb did not start")
-        self.display = ":" + number
 
     def env(self, base=None):
         env = dict(os.environ if base is None else base)
@@ -25,7 +28,7 @@ class PrivateX:
         return env
 
     def close(self):
-        self.server.terminate()
+        self.server.stdin.close()  # the session ends with its command
         self.server.wait()
 
     def __enter__(self):

@@ -6,11 +6,11 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { decodeRgba, pngHeader } from '../../tools/icons/png_pixels.mjs';
-import { generateIcons } from '../../tools/icons/generate.mjs';
+import { decodeRgba, pngHeader } from '../../tools/png.mjs';
+import { generateIcons, readIdentity } from '../../tools/icons/generate.mjs';
 
 const icons = fileURLToPath(new URL('../../shell/icons/', import.meta.url));
-const APP_ID = 'lv.tarvik.Numora';
+const APP_ID = readIdentity().applicationId;
 const HICOLOR = [16, 24, 32, 48, 64, 128, 256, 512];
 const hicolorPath = (dir, size) => join(dir, 'hicolor', `${size}x${size}`, 'apps', `${APP_ID}.png`);
 const hicolorPng = (size) => readFileSync(hicolorPath(icons, size));
@@ -85,7 +85,7 @@ test('an independent ICNS reader (icns2png) unpacks the 16 and 32 pixel images t
 test('the committed icons are what the generator makes from the drawing now', () => {
   const dir = mkdtempSync(join(tmpdir(), 'numora-icons-'));
   try {
-    generateIcons(dir);
+    generateIcons(dir, APP_ID);
     for (const size of HICOLOR) {
       assert.ok(readFileSync(hicolorPath(dir, size)).equals(hicolorPng(size)), `${size} px: run node tools/icons/generate.mjs`);
     }

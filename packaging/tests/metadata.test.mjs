@@ -1,66 +1,58 @@
-// The application's identity is written in several files; they must all say the same.
+// The desktop entry and the metainfo as the build configures them from the product's identity,
+// and the places that tell a user where the program connects.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
+import { readIdentity } from '../../tools/icons/generate.mjs';
 
 const root = fileURLToPath(new URL('../../', import.meta.url));
-const read = (path) => readFileSync(root + path, 'utf8');
-
-function productField(name) {
-  const match = read('shell/src/product.cpp').match(new RegExp(`\\.${name} = "([^"]*)"`));
-  assert.ok(match, `product.cpp sets .${name}`);
-  return match[1];
-}
-
-const appId = productField('identifier');
-const desktopPath = `packaging/${appId}.desktop`;
-const metainfoPath = `packaging/${appId}.metainfo.xml`;
+const read = (path) => readFileSync(path.startsWith('/') ? path : root + path, 'utf8');
+const identity = readIdentity();
+const { applicationId: appId, executable } = identity;
 
 // Keys of the [Desktop Entry] group, localised ones under their full name ("Comment[lv]").
 function desktopEntry() {
   const entry = new Map();
-  for (const line of read(desktopPath).split('\n')) {
+  for (const line of read(identity.desktopEntry).split('\n')) {
     const match = line.match(/^([A-Za-z0-9-]+(?:\[[^\]]+\])?)=(.*)$/);
     if (match) entry.set(match[1], match[2]);
   }
   return entry;
 }
 
-const metainfo = () => read(metainfoPath);
+const metainfo = () => read(identity.metainfo);
 const elementTexts = (xml, tag) => [...xml.matchAll(new RegExp(`<${tag}(?: [^>]*)?>([^<]*)</${tag}>`, 'g'))].map((m) => m[1].trim());
 
-test('the application identifier names the desktop entry, the icon and the AppStream component', () => {
+test('the application id names the desktop entry, the icon and the AppStream component', () => {
   assert.match(appId, /^[a-z]{2,}\.[a-z0-9]+\.[A-Za-z][A-Za-z0-9]*$/, 'reverse host-name form');
-  for (const path of [desktopPath, metainfoPath, `shell/icons/${appId}.svg`]) {
+  assert.ok(identity.desktopEntry.endsWith(`/${appId}.desktop`));
+  assert.ok(identity.metainfo.endsWith(`/${appId}.metainfo.xml`));
+  for (const path of [`shell/icons/${appId}.svg`, ...[16, 24, 32, 48, 64, 128, 256, 512].map(
+    (size) => `shell/icons/hicolor/${size}x${size}/apps/${appId}.png`)]) {
     assert.ok(existsSync(root + path), `${path} exists`);
-  }
-  for (const size of [16, 24, 32, 48, 64, 128, 256, 512]) {
-    assert.ok(existsSync(`${root}shell/icons/hicolor/${size}x${size}/apps/${appId}.png`), `${size} px icon`);
   }
   assert.equal(desktopEntry().get('Icon'), appId);
   assert.deepEqual(elementTexts(metainfo(), 'id'), [appId]);
   assert.deepEqual(elementTexts(metainfo(), 'launchable'), [`${appId}.desktop`]);
 });
 
-test('name, version and executable agree with the product and the build', () => {
+test('name, version and executable are the identity\'s', () => {
   const entry = desktopEntry();
-  assert.equal(entry.get('Name'), productField('name'));
-  assert.deepEqual(elementTexts(metainfo(), 'name'), [productField('name')]);
-
-  const version = productField('version');
-  assert.equal(read('CMakeLists.txt').match(/project\(numora VERSION ([0-9.]+)/)?.[1], version, 'the CMake project version');
-  const releases = [...metainfo().matchAll(/<release version="([^"]+)"/g)].map((m) => m[1]);
-  assert.equal(releases[0], version, 'the newest release comes first');
-
-  const executable = 'numora';  // what the package installs as /usr/bin/numora
+  assert.equal(entry.get('Name'), identity.name);
+  assert.deepEqual(elementTexts(metainfo(), 'name'), [identity.name]);
+  assert.match(identity.version, /^\d+\.\d+\.\d+$/);
+  const releases = [...metainfo().matchAll(/<release version="([^"]+)" date="(\d{4}-\d\d-\d\d)"/g)].map((m) => m[1]);
+  assert.equal(releases[0], identity.version, 'the newest release comes first');
   assert.equal(entry.get('Exec'), executable);
   assert.deepEqual(elementTexts(metainfo(), 'binary'), [executable]);
   assert.equal(entry.get('StartupWMClass'), executable, 'X11 window class: the program name');
 });
 
-test('the desktop entry has English and Latvian comments and the calculator categories', () => {
+test('the desktop entry: startup notification, one main window, both languages, calculator categories', () => {
   const entry = desktopEntry();
+  assert.equal(entry.get('StartupNotify'), 'true');
+  assert.equal(entry.get('SingleMainWindow'), 'true');
   assert.ok(entry.get('Comment'), 'English comment');
   assert.ok(entry.get('Comment[lv]'), 'Latvian comment');
   assert.notEqual(entry.get('Comment'), entry.get('Comment[lv]'));
@@ -79,4 +71,24 @@ test('the metainfo has a screenshot, a content rating and the licences of the LI
   const license = read('LICENSE');
   assert.match(license, /^MIT License\n/);
   assert.match(license, /^Copyright \(c\) 2026 Tarvik$/m);
+});
+
+// Every host the page loads from at start, and the one the font service sends its files from.
+function remoteHosts() {
+  const page = read('src/index.html') + read('src/styles.css');
+  const hosts = new Set([...page.matchAll(/(?:src=["']|@import url\(["']?)https:\/\/([^/"')]+)/g)].map((m) => m[1]));
+  if (hosts.has('fonts.googleapis.com')) hosts.add('fonts.gstatic.com');
+  return [...hosts];
+}
+
+test('the README, the metainfo and the manual page name every host the page connects to', () => {
+  const hosts = remoteHosts();
+  assert.ok(hosts.length >= 3, hosts.join(' '));
+  const offline = read('README.md').split(/^## /m).find((section) => section.startsWith('Offline'));
+  assert.ok(offline, 'the README has an Offline section');
+  const manual = read(identity.manualPage).replaceAll('\\%', '');
+  for (const [where, text] of [['README Offline', offline], ['metainfo', metainfo()], ['manual page', manual]]) {
+    for (const host of hosts) assert.ok(text.includes(host), `${where} names ${host}`);
+    assert.match(text.replace(/\s+/g, ' '), /nothing else/, `${where} says nothing else leaves the machine`);
+  }
 });

@@ -8,12 +8,13 @@
 
 #include "resource_table.h"
 #include "scheme_handler.h"
+#include "test_origin.h"
 #include "utf8.h"
 #include "utf8_check.h"
 
 namespace {
 
-constexpr std::string_view kOrigin = "numora://localhost";
+using numora::testing::kOrigin;
 
 // Every body the handler may serve: each entry as stored, and its UTF-8-repaired form.
 const std::set<std::string>& servable_bodies() {

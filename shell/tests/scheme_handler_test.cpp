@@ -4,12 +4,13 @@
 
 #include <sstream>
 
+#include "test_origin.h"
 #include "test_tables.h"
 
 namespace numora {
 namespace {
 
-constexpr std::string_view kOrigin = "numora://localhost";
+using numora::testing::kOrigin;
 const std::string kPage = "<!DOCTYPE html>\n<html><body>Notīrīt</body></html>\n";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8);
 

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "app_context.h"
+#include "product.h"
+#include "test_origin.h"
+
 namespace numora {
 namespace {
 
-constexpr std::string_view kOrigin = "numora://localhost";
+using numora::testing::kOrigin;
+
+// The tests, the fuzzers and the benchmark serve under the product's own page address.
+TEST(Origin, IsTheProductsPageAddress) {
+  EXPECT_EQ(scheme_origin(numora_application_context()), kOrigin);
+}
 
 struct PathCase {
   std::string url;

@@ -1,7 +1,7 @@
 // The birth-date calculator, through the page's fields.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, birthOutputs, seededRandom, STALE } from './harness.mjs';
+import { openPage, birthOutputs, seededRandom, STALE, cases as table, pick } from './harness.mjs';
 
 const page = openPage();
 const { window } = page;
@@ -18,53 +18,19 @@ function birth(date, month, year, interesting_year) {
   return birthOutputs(page);
 }
 
+const birthFields = ({ date, month, year, interesting_year }) => [date, month, year, interesting_year];
+
 test('a full run writes every output', () => {
-  const cases = [
-    [['15', '07', '1985', '2025'], {
-      sum: '369347', lifeRoad: '9', matrix: ['11', '', '33', '4', '55', '6', '77', '8', '99'],
-      years: [['2025', '4'], ['2026', '5'], ['2027', '6']],
-      stages: ['4', '2', '6', '3'], cycles: ['0-27', '27-36', '36-45', '45-...'], quests: ['1', '1', '0', '2'],
-    }],
-    [['29', '02', '1988', '2025'], {
-      sum: '3912358', lifeRoad: '3', matrix: ['11', '222', '33', '', '5', '', '', '888', '999'],
-      years: [['2025', '4'], ['2026', '5'], ['2027', '6']],
-      stages: ['4', '1', '5', '1'], cycles: ['0-33', '33-42', '42-51', '51-...'], quests: ['0', '6', '6', '6'],
-    }],
-    [['31', '12', '1999', '2025'], {
-      sum: '3582911', lifeRoad: '8', matrix: ['11111', '22', '33', '', '5', '', '', '8', '9999'],
-      years: [['2025', '7'], ['2026', '8'], ['2027', '9']],
-      stages: ['7', '5', '3', '4'], cycles: ['0-28', '28-37', '37-46', '46-...'], quests: ['1', '3', '2', '2'],
-    }],
-    [['9', '1', '2000', '2025'], {
-      sum: '123-6', lifeRoad: '3', matrix: ['11', '22', '3', '', '', '6', '', '', '9'],
-      years: [['2025', '1'], ['2026', '2'], ['2027', '3']],
-      stages: ['1', '2', '3', '3'], cycles: ['0-33', '33-42', '42-51', '51-...'], quests: ['8', '7', '1', '1'],
-    }],
-    [['1', '1', '0', '2025'], {
-      sum: '22', lifeRoad: '2', matrix: ['11', '22', '', '', '', '', '', '', ''],
-      years: [['2025', '2'], ['2026', '3'], ['2027', '4']],
-      stages: ['2', '1', '3', '1'], cycles: ['0-34', '34-43', '43-52', '52-...'], quests: ['0', '1', '1', '1'],
-    }],
-    [['0', '0', '0', '2025'], {
-      sum: '', lifeRoad: '0', matrix: Array(9).fill(''),
-      years: [['2025', ''], ['2026', ''], ['2027', '']],
-      stages: ['0', '0', '0', '0'], cycles: ['0-36', '36-45', '45-54', '54-...'], quests: ['0', '0', '0', '0'],
-    }],
-  ];
-  for (const [fields, expected] of cases) assert.deepEqual(birth(...fields), expected, fields.join(' '));
+  for (const { fields, outputs } of table.birthDates) {
+    assert.deepEqual(birth(...birthFields(fields)), outputs, birthFields(fields).join(' '));
+  }
 });
 
 test('birth data numbers', () => {
-  const cases = [
-    ['15', '07', '1985', '369347'], ['29', '02', '1988', '3912358'], ['31', '12', '1999', '3582911'],
-    ['9', '1', '2000', '123-6'], ['1', '1', '0', '22'], ['0', '0', '0', ''],
-    // The first non-zero digit of the day: '10' gives 1, '05' gives 5, '00' gives 0.
-    ['10', '1', '1', '3311'], ['05', '1', '1', '77-3'], ['00', '1', '1', '2222'],
-    // p2 and p4 are digit sums, not reduced numbers; a range is never checked.
-    ['45', '13', '99', '314235'], ['99', '99', '9999', '729549'],
-  ];
-  for (const [date, month, year, sum] of cases) {
-    assert.equal(birth(date, month, year, '').sum, sum, `${date} ${month} ${year}`);
+  // Without a year of interest: the birth data number does not depend on it.
+  for (const { fields, outputs } of [...table.birthDates, ...table.birthSums]) {
+    const { date, month, year } = fields;
+    assert.equal(birth(date, month, year, '').sum, outputs.sum, `${date} ${month} ${year}`);
   }
 });
 
@@ -78,37 +44,15 @@ test('a leading zero changes nothing', () => {
     const a = birth(...padded);
     const b = birth(...plain);
     // The year of interest is shown as typed; everything else is the same.
-    a.years[0][0] = b.years[0][0];
+    a.personalYears[0][0] = b.personalYears[0][0];
     assert.deepEqual(a, b, padded.join(' '));
   }
 });
 
 test('personal years: the year of interest as typed, then its integer value counted on', () => {
-  const cases = [
-    ['15', '07', '2025', [['2025', '4'], ['2026', '5'], ['2027', '6']]],
-    ['15', '07', '2030', [['2030', '9'], ['2031', '1'], ['2032', '2']]],
-    ['31', '12', '2025', [['2025', '7'], ['2026', '8'], ['2027', '9']]],
-    ['15', '07', '2025.9', [['2025.9', '4'], ['2026', '5'], ['2027', '6']]],
-    ['15', '07', '0x7E9', [['0x7E9', '4'], ['2026', '5'], ['2027', '6']]],
-    ['15', '07', '1e3', [['1e3', '5'], ['2', '6'], ['3', '7']]],
-    ['10', '5', '-15', [['-15', '0'], ['-14', '1'], ['-13', '2']]],
-    ['15', '07', '0', [['0', ''], ['1', ''], ['2', '']]],
-    ['15', '0', '2025', [['2025', ''], ['2026', ''], ['2027', '']]],
-    ['0', '07', '2025', [['2025', ''], ['2026', ''], ['2027', '']]],
-    ['15', '07', 'Infinity', [['Infinity', ''], ['', ''], ['', '']]],
-    ['15', '07', '-Infinity', [['-Infinity', ''], ['', ''], ['', '']]],
-    // The integer value: leading zeros are decimal, "0b" reads only its "0", a blank has none.
-    ['15', '07', '07', [['07', '2'], ['8', '3'], ['9', '4']]],
-    ['15', '07', '0b101', [['0b101', ''], ['1', ''], ['2', '']]],
-    ['15', '07', '0o17', [['0o17', ''], ['1', ''], ['2', '']]],
-    ['15', '07', ' ', [[' ', ''], ['', ''], ['', '']]],
-    ['15', '07', ' +2025 ', [[' +2025 ', '4'], ['2026', '5'], ['2027', '6']]],
-    ['15', '07', '-0', [['-0', ''], ['1', ''], ['2', '']]],
-    ['15', '07', '1E3', [['1E3', '5'], ['2', '6'], ['3', '7']]],
-    ['08', '09', '0X7e9', [['0X7e9', '8'], ['2026', '9'], ['2027', '1']]],
-  ];
-  for (const [date, month, interesting, years] of cases) {
-    assert.deepEqual(birth(date, month, '1985', interesting).years, years, `${date} ${month} ${interesting}`);
+  for (const { fields, outputs } of table.personalYears) {
+    const o = birth(...birthFields(fields));
+    assert.deepEqual(pick(o, outputs), outputs, birthFields(fields).join(' '));
   }
 });
 
@@ -116,8 +60,8 @@ test('a birth field that fails the numeric test changes nothing', () => {
   for (const fields of [['', '07', '1985'], ['15', 'abc', '1985'], ['15', '07', '1,5'], ['15', '07', ''],
     ['', '', ''], ['1 5', '07', '1985'], ['15', '07', '١٩٨٥']]) {
     assert.deepEqual(birth(...fields, '2025'), {
-      sum: STALE, lifeRoad: STALE, matrix: staleMatrix, years: staleYears,
-      stages: staleFour, cycles: staleFour, quests: staleFour,
+      sum: STALE, lifeRoad: STALE, matrix: staleMatrix, personalYears: staleYears,
+      lifeStages: staleFour, yearCycles: staleFour, challenges: staleFour,
     }, fields.join('|'));
   }
 });
@@ -125,8 +69,8 @@ test('a birth field that fails the numeric test changes nothing', () => {
 test('a year of interest that fails the numeric test leaves the personal years and the matrix', () => {
   for (const interesting of ['', ' 12abc', 'abc', '20 25', '-0x7E9', '<img src=x onerror=alert(1)>']) {
     assert.deepEqual(birth('15', '07', '1985', interesting), {
-      sum: '369347', lifeRoad: '9', matrix: staleMatrix, years: staleYears,
-      stages: ['4', '2', '6', '3'], cycles: ['0-27', '27-36', '36-45', '45-...'], quests: ['1', '1', '0', '2'],
+      sum: '369347', lifeRoad: '9', matrix: staleMatrix, personalYears: staleYears,
+      lifeStages: ['4', '2', '6', '3'], yearCycles: ['0-27', '27-36', '36-45', '45-...'], challenges: ['1', '1', '0', '2'],
     }, interesting);
   }
   assert.equal(page.document.querySelector('img[src="x"]'), null);
@@ -141,8 +85,8 @@ test('a birth field that passes the numeric test but holds more than digits stop
     assert.throws(() => window.calculate(), unreducible, fields.join('|'));
     // Only the birth data numbers, emptied, were written before the life path number failed.
     assert.deepEqual(birthOutputs(page), {
-      sum: '', lifeRoad: STALE, matrix: staleMatrix, years: staleYears,
-      stages: staleFour, cycles: staleFour, quests: staleFour,
+      sum: '', lifeRoad: STALE, matrix: staleMatrix, personalYears: staleYears,
+      lifeStages: staleFour, yearCycles: staleFour, challenges: staleFour,
     }, fields.join('|'));
   }
 });
@@ -152,10 +96,10 @@ test('outputs a run does not reach keep what an earlier run wrote', () => {
   page.set({ date: '29', month: '02', year: '1988', interesting_year: '' });
   window.calculate();
   const second = birthOutputs(page);
-  assert.deepEqual(second.years, first.years);
+  assert.deepEqual(second.personalYears, first.personalYears);
   assert.deepEqual(second.matrix, first.matrix);
   assert.equal(second.sum, '3912358');
-  assert.deepEqual(second.cycles, ['0-33', '33-42', '42-51', '51-...']);
+  assert.deepEqual(second.yearCycles, ['0-33', '33-42', '42-51', '51-...']);
 
   page.set({ date: ' 1', interesting_year: '2030' });
   assert.throws(() => window.calculate(), unreducible);
@@ -173,7 +117,7 @@ test('a negative personal-year sum has no value; the rows and the matrix are sti
   ];
   for (const [interesting, years] of cases) {
     const o = birth('10', '5', '2000', interesting);
-    assert.deepEqual([o.years, o.matrix, o.sum], [years, matrix, '8866'], interesting);
+    assert.deepEqual([o.personalYears, o.matrix, o.sum], [years, matrix, '8866'], interesting);
   }
 });
 
@@ -193,7 +137,7 @@ test('integers too large to add exactly', () => {
   ];
   for (const [date, month, interesting, years] of cases) {
     const o = birth(date, month, '1985', interesting);
-    assert.deepEqual(o.years, years, `${date.slice(0, 30)} ${month} ${interesting.slice(0, 30)}`);
+    assert.deepEqual(o.personalYears, years, `${date.slice(0, 30)} ${month} ${interesting.slice(0, 30)}`);
   }
   const long = birth(nines, '1', '1', '2025');
   assert.deepEqual([long.sum, long.lifeRoad, long.matrix[8]], ['360211358420', '2', nines]);
@@ -235,11 +179,11 @@ test('any input either finishes with outputs of the right form or stops with its
     }
     const o = birthOutputs(page);
     assert.match(o.lifeRoad, /^([0-9]|old)$/, label);
-    for (const [, value] of o.years) assert.match(value, /^([0-9]?|old)$/, label);
+    for (const [, value] of o.personalYears) assert.match(value, /^([0-9]?|old)$/, label);
     o.matrix.forEach((cell, i) => assert.match(cell, new RegExp(`^(${i + 1}*|old)$`), label));
-    for (const cell of [...o.stages, ...o.quests]) assert.match(cell, /^([0-9]|old)$/, label);
-    if (o.years[0][1] === STALE) seen.birthOnly += o.lifeRoad === STALE ? 0 : 1;
-    else if (o.years[0][1] === '') seen.noValue++;
+    for (const cell of [...o.lifeStages, ...o.challenges]) assert.match(cell, /^([0-9]|old)$/, label);
+    if (o.personalYears[0][1] === STALE) seen.birthOnly += o.lifeRoad === STALE ? 0 : 1;
+    else if (o.personalYears[0][1] === '') seen.noValue++;
     else seen.full++;
   }
   for (const [outcome, count] of Object.entries(seen)) assert.ok(count > 100, `only ${count} runs ${outcome}`);

@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import vm from 'node:vm';
 import { JSDOM } from 'jsdom';
+import { READER_FILE } from '../cases.mjs';
 
 const root = new URL('../../', import.meta.url);
 const require = createRequire(import.meta.url);
@@ -15,7 +16,7 @@ export const scriptFiles = [
   new URL('src/jssource/jsource02.js', root).pathname,
 ];
 
-const sources = scriptFiles.map((file) => ({ file, text: readFileSync(file, 'utf8') }));
+const sources = [...scriptFiles, READER_FILE.pathname].map((file) => ({ file, text: readFileSync(file, 'utf8') }));
 
 // The real page's markup with every script element and style sheet link taken out.
 export function pageMarkup() {
@@ -72,30 +73,16 @@ export function openPage() {
       for (const id of spanIds) byId(id).textContent = STALE;
       for (const row of yearRows) for (const cell of cells(row)) cell.textContent = STALE;
     },
-    // Every output by id: field values, span texts, and [year, value] for each personal-year row.
-    outputs() {
-      const result = {};
-      for (const id of ['entered_text', ...resultFieldIds]) result[id] = byId(id).value;
-      for (const id of spanIds) result[id] = byId(id).textContent;
-      for (const row of yearRows) result[row] = cells(row).map((cell) => cell.textContent);
-      return result;
-    },
+    // Every output, named as in the table of worked examples, in this realm's objects.
+    outputs: () => JSON.parse(JSON.stringify(window.readPageOutputs(document))),
   };
 }
 
-// The outputs of the birth-date calculator grouped as the tables of the tests give them.
+// The outputs of the birth-date calculator.
 export function birthOutputs(page) {
-  const o = page.outputs();
-  const four = (prefix) => [1, 2, 3, 4].map((n) => o[`${prefix}-${n}`]);
-  return {
-    sum: o.sum,
-    lifeRoad: o.lifeRoad,
-    matrix: [1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => o[`num-v${n}`]),
-    years: yearRows.map((row) => o[row]),
-    stages: four('life-etaps'),
-    cycles: four('year-cicle'),
-    quests: four('quests'),
-  };
+  const { sum, lifeRoad, matrix, personalYears, lifeStages, yearCycles, challenges } = page.outputs();
+  return { sum, lifeRoad, matrix, personalYears, lifeStages, yearCycles, challenges };
 }
 
-export { seededRandom } from '../seeded-random.mjs';
+export { seededRandom } from '../../tools/seeded-random.mjs';
+export { cases, pick } from '../cases.mjs';

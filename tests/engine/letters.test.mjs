@@ -1,7 +1,7 @@
 // The letter calculator, through the page's fields.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, seededRandom } from './harness.mjs';
+import { openPage, seededRandom, cases as table } from './harness.mjs';
 
 const page = openPage();
 const { window } = page;
@@ -45,19 +45,10 @@ test('every letter of each alphabet, in either case, counts its value', () => {
 });
 
 test('worked examples', () => {
-  const cases = [
-    ['1', 'Anna Ozola', '1331 55591', 'Anna Ozola', '33 = 6'],
-    ['1', 'Jānis-2024!', '623482 24', 'Jānis2024', '31 = 4'],
-    ['1', 'Wow', '5', 'o', '5 = 5'],
-    ['2', 'Anna Ozola', '1551 68631', 'Anna Ozola', '36 = 9'],
-    ['3', 'Straße', '129135', 'Straße', '21 = 3'],
-    ['4', 'Åsa Ström', '911 12924', 'Åsa Ström', '29 = 11 = 2'],
-    ['5', 'Мария', '51916', 'Мария', '22 = 4'],
-    ['6', 'Łucja Wójcik', '79441 134435', 'Łucja Wójcik', '45 = 9'],
-    ['7', 'Peña', '8561', 'Peña', '20 = 2'],
-    ...['1', '2', '3', '4', '5', '6', '7'].map((value) => [value, '', '', '', '0 = 0']),
-  ];
-  for (const [value, typed, ...expected] of cases) {
+  for (const { fields, outputs } of table.letters) {
+    const expected = [outputs.result_text, outputs.entered_text, outputs.result_sum];
+    const value = fields.choose_alphabet;
+    const typed = fields.entered_text;
     assert.deepEqual(letters(value, typed), expected, `${value}: ${typed}`);
     // A run on its own rewritten input gives the same outputs.
     assert.deepEqual(letters(value, expected[1]), expected, `${value}: ${typed}, again`);

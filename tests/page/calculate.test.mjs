@@ -1,42 +1,23 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, readState } from './harness.mjs';
+import { openPage, readState, readOutputs } from './harness.mjs';
+import { cases } from '../cases.mjs';
 
 const DATE_FIELDS = ['date', 'month', 'year', 'interesting_year'];
-const BIRTH_1985 = { date: '15', month: '07', year: '1985', interesting_year: '2025' };
-
 // Every birth-date output for 15/07/1985 with 2025 as the year of interest.
-const OUTPUTS_1985 = {
-  sum: '369347', lifeRoad: '9',
-  matrix: ['11', '', '33', '4', '55', '6', '77', '8', '99'],
-  personalYears: [['2025', '4'], ['2026', '5'], ['2027', '6']],
-  lifeStages: ['4', '2', '6', '3'],
-  yearCycles: ['0-27', '27-36', '36-45', '45-...'],
-  challenges: ['1', '1', '0', '2'],
-};
+const { fields: BIRTH_1985, outputs: OUTPUTS_1985 } = cases.birthDates[0];
+const letter = (alphabet, typed) => cases.letters.find(({ fields }) => fields.choose_alphabet === alphabet
+  && fields.entered_text === typed).outputs;
 
-const LETTERS = [
-  // [alphabet, typed, result_text, entered_text afterwards, result_sum]
-  ['1', 'Anna Ozola', '1331 55591', 'Anna Ozola', '33 = 6'],
-  ['2', 'Anna Ozola', '1551 68631', 'Anna Ozola', '36 = 9'],
-  ['1', 'Jānis-2024!', '623482 24', 'Jānis2024', '31 = 4'],
-];
-
-function birthOutputs(page) {
-  return page.evaluate(() => {
-    const text = (selector) => document.querySelector(selector).textContent;
-    const four = (name) => [1, 2, 3, 4].map((n) => text(`#${name}-${n}`));
-    return {
-      sum: text('#sum'), lifeRoad: text('#lifeRoad'),
-      matrix: [1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => text(`#num-v${n}`)),
-      personalYears: [0, 1, 2].map((row) => [text(`#year-v${row} .int_year`), text(`#year-v${row} .int_value`)]),
-      lifeStages: four('life-etaps'), yearCycles: four('year-cicle'), challenges: four('quests'),
-    };
-  });
+async function birthOutputs(page) {
+  const { sum, lifeRoad, matrix, personalYears, lifeStages, yearCycles, challenges } = await readOutputs(page);
+  return { sum, lifeRoad, matrix, personalYears, lifeStages, yearCycles, challenges };
 }
-const letterOutputs = (page) => page.evaluate(() => ['result_text', 'entered_text', 'result_sum']
-  .map((id) => document.getElementById(id).value));
-const shown = (page) => page.evaluate(() => ['btn1', 'btn2'].map((id) => document.getElementById(id).checkVisibility()));
+const letterOutputs = async (page) => {
+  const { result_text, entered_text, result_sum } = await readOutputs(page);
+  return [result_text, entered_text, result_sum];
+};
+const shown = async (page) => (await readState(page)).shown;
 
 async function typeInto(page, values) {
   for (const [id, value] of Object.entries(values)) {
@@ -63,7 +44,8 @@ const fresh = async () => {
 
 test('Enter in the text field runs the letter calculation under the chosen alphabet and leaves its button shown', async () => {
   const { page } = view;
-  for (const [alphabet, typed, ...expected] of LETTERS) {
+  for (const { fields: { choose_alphabet: alphabet, entered_text: typed }, outputs } of cases.letters) {
+    const expected = [outputs.result_text, outputs.entered_text, outputs.result_sum];
     await fresh();
     await page.selectOption('#choose_alphabet', alphabet);
     await typeInto(page, { entered_text: typed });
@@ -95,7 +77,7 @@ test('a click on a button calculates, then hides that button; Enter still calcul
   await fresh();
   await typeInto(page, { entered_text: 'Anna Ozola', ...BIRTH_1985 });
   await page.click('#btn1');
-  assert.deepEqual(await letterOutputs(page), ['1331 55591', 'Anna Ozola', '33 = 6']);
+  assert.deepEqual(await letterOutputs(page), Object.values(letter('1', 'Anna Ozola')));
   assert.deepEqual(await shown(page), [false, true]);
   await page.click('#btn2');
   assert.deepEqual(await birthOutputs(page), OUTPUTS_1985);
@@ -104,11 +86,12 @@ test('a click on a button calculates, then hides that button; Enter still calcul
   await page.selectOption('#choose_alphabet', '2');
   await page.click('#entered_text');
   await page.keyboard.press('Enter');
-  assert.deepEqual(await letterOutputs(page), ['1551 68631', 'Anna Ozola', '36 = 9']);
-  for (const [field, values, sum, lifeRoad] of [
-    ['date', { date: '29', month: '02', year: '1988' }, '3912358', '3'],
-    ['interesting_year', { date: '31', month: '12', year: '1999' }, '3582911', '8'],
+  assert.deepEqual(await letterOutputs(page), Object.values(letter('2', 'Anna Ozola')));
+  for (const [field, { fields: { date, month, year }, outputs: { sum, lifeRoad } }] of [
+    ['date', cases.birthDates[1]],
+    ['interesting_year', cases.birthDates[2]],
   ]) {
+    const values = { date, month, year };
     await typeInto(page, values);
     await page.click(`#${field}`);
     await page.keyboard.press('Enter');

@@ -1,12 +1,14 @@
 // openPage({ refuseJqueryCdn, jqueryCdnBody, refuseEmbeddedJquery, viewport, browser }) -> { page, origin, requests, close }:
 // the page from a local server of src/ in a fresh context of headless chromium, no network; requests: every URL it asked for.
-// withBrowser(fn) runs fn(browser) on a browser of its own and closes it; readState(page) snapshots what the user sees.
+// withBrowser(fn) runs fn(browser) on a browser of its own and closes it; readState(page) snapshots what the user sees,
+// readOutputs(page) reads every output (both through tests/read-page.js).
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after } from 'node:test';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../chromium.mjs';
+import { READER_FILE } from '../cases.mjs';
 
 export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 export const SRC = path.join(ROOT, 'src');
@@ -49,13 +51,7 @@ function startServer() {
   });
 }
 
-export function launchBrowser() {
-  return chromium.launch({
-    executablePath: '/usr/lib/chromium/chromium',
-    headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-}
+export const launchBrowser = launchChromium;
 
 export async function withBrowser(fn) {
   const browser = await launchBrowser();
@@ -81,6 +77,8 @@ export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, refuseE
   server ??= startServer();
   const { origin } = await server;
   const context = await (own ?? await (browser ??= launchBrowser())).newContext({ viewport });
+  // The tests' reader of the page (readPageOutputs, readPageState), in every page of the context.
+  await context.addInitScript({ path: fileURLToPath(READER_FILE) });
   const jquery = jqueryCdnBody ?? await readFile(JQUERY_FILE);
   const refused = refuseJqueryCdn === true ? JQUERY_CDN_URLS : refuseJqueryCdn || [];
   await context.route((url) => url.origin !== origin, (route) => {
@@ -104,18 +102,10 @@ export async function openPage({ refuseJqueryCdn = false, jqueryCdnBody, refuseE
 
 // What the user can see of the page's state: fields, alphabet, outputs and whether each button is shown.
 export function readState(page) {
-  return page.evaluate(() => {
-    const text = (selector) => [...document.querySelectorAll(selector)].map((el) => el.textContent);
-    const fields = ['entered_text', 'date', 'month', 'year', 'interesting_year', 'result_text', 'result_sum'];
-    return {
-      fields: Object.fromEntries(fields.map((id) => {
-        const el = document.getElementById(id);
-        return [id, { value: el.value, placeholder: el.placeholder }];
-      })),
-      alphabet: document.getElementById('choose_alphabet').value,
-      spans: text('table span'),
-      personalYears: text('.int_year, .int_value'),
-      shown: ['btn1', 'btn2'].map((id) => document.getElementById(id).checkVisibility()),
-    };
-  });
+  return page.evaluate(() => readPageState());
+}
+
+// Every output of both calculators, named as in the table of worked examples.
+export function readOutputs(page) {
+  return page.evaluate(() => readPageOutputs());
 }

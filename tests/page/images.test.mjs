@@ -2,60 +2,21 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { inflateSync } from 'node:zlib';
+import { readPng as readPngFile } from '../../tools/png.mjs';
 
 const asset = (name) => readFileSync(new URL(`../../src/assets/${name}`, import.meta.url));
 
-const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
-  let c = n;
-  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  return c >>> 0;
-});
-const crc32 = (bytes) => {
-  let c = 0xffffffff;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-};
-
-// Reads every chunk (checking its CRC), the header, and the unfiltered pixels.
+// The header and the pixels in the file's own channels (grey+alpha or RGBA); the reader checks
+// the signature, every chunk's CRC, each row's filter and the compression and filter methods.
 function readPng(bytes) {
-  assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a], 'PNG signature');
-  const chunks = [];
-  for (let at = 8; at < bytes.length;) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    const data = bytes.subarray(at + 8, at + 8 + length);
-    assert.equal(bytes.readUInt32BE(at + 8 + length), crc32(bytes.subarray(at + 4, at + 8 + length)), `CRC of ${type}`);
-    chunks.push({ type, data });
-    at += 12 + length;
-  }
-  assert.equal(chunks[0].type, 'IHDR');
-  assert.equal(chunks.at(-1).type, 'IEND');
-  const h = chunks[0].data;
-  const header = {
-    width: h.readUInt32BE(0), height: h.readUInt32BE(4), bitDepth: h[8], colourType: h[9],
-    compression: h[10], filter: h[11], interlace: h[12],
+  const png = readPngFile(bytes);
+  const channels = { 4: [0, 3], 6: [0, 1, 2, 3] }[png.colorType];
+  assert.ok(channels, `colour type ${png.colorType} is grey+alpha or RGBA`);
+  const pixel = (x, y) => channels.map((c) => png.data[(y * png.width + x) * 4 + c]);
+  return {
+    width: png.width, height: png.height, bitDepth: png.depth, colourType: png.colorType,
+    interlace: png.interlace ? 1 : 0, pixel,
   };
-  const bpp = { 4: 2, 6: 4 }[header.colourType];
-  assert.ok(bpp, `colour type ${header.colourType} is grey+alpha or RGBA`);
-  const raw = inflateSync(Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data)));
-  const stride = header.width * bpp;
-  assert.equal(raw.length, header.height * (stride + 1), 'image data length');
-  const px = Buffer.alloc(stride * header.height);
-  for (let y = 0; y < header.height; y++) {
-    const filter = raw[y * (stride + 1)];
-    assert.ok(filter <= 4, `row ${y} filter type`);
-    for (let i = 0; i < stride; i++) {
-      const a = i >= bpp ? px[y * stride + i - bpp] : 0;
-      const b = y > 0 ? px[(y - 1) * stride + i] : 0;
-      const c = i >= bpp && y > 0 ? px[(y - 1) * stride + i - bpp] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      px[y * stride + i] = (raw[y * (stride + 1) + 1 + i] + predictor) & 0xff;
-    }
-  }
-  const pixel = (x, y) => [...px.subarray((y * header.width + x) * bpp, (y * header.width + x + 1) * bpp)];
-  return { ...header, pixel };
 }
 
 const PNGS = [
@@ -68,8 +29,8 @@ test('PNG images have their size and 8-bit non-interlaced format', async (t) => 
     await t.test(want.name, () => {
       const png = readPng(asset(want.name));
       assert.deepEqual(
-        [png.width, png.height, png.bitDepth, png.colourType, png.compression, png.filter, png.interlace],
-        [want.width, want.height, 8, want.colourType, 0, 0, 0],
+        [png.width, png.height, png.bitDepth, png.colourType, png.interlace],
+        [want.width, want.height, 8, want.colourType, 0],
       );
     });
   }

@@ -2,7 +2,7 @@
 // makeRuns(seed, count) -> [{ kind: 'letters', alphabet, text, start } | { kind: 'birth', fields, start }]
 // where start is 'click' or the id of the field that gets Enter.
 
-import { seededRandom } from '../seeded-random.mjs';
+import { seededRandom } from '../../tools/seeded-random.mjs';
 
 // Every white space character the numeric test knows.
 export const WHITE_SPACE = [

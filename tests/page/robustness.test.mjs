@@ -19,16 +19,10 @@ function runBatch({ runs, first }) {
   const byId = (id) => document.getElementById(id);
   const shown = (id) => byId(id).getClientRects().length > 0;
   const elementsAtStart = document.getElementsByTagName('*').length;
+  // The outputs, not the text field, which shows what was typed.
   const outputs = () => {
-    const texts = {};
-    for (const id of ['result_text', 'result_sum']) texts[id] = byId(id).value;
-    for (const element of document.querySelectorAll('table span')) texts[element.id] = element.textContent;
-    for (const row of [0, 1, 2]) {
-      for (const cell of ['int_year', 'int_value']) {
-        texts[`year-v${row} ${cell}`] = document.querySelector(`#year-v${row} .${cell}`).textContent;
-      }
-    }
-    return texts;
+    const { entered_text: _typed, ...shownOutputs } = readPageOutputs();
+    return shownOutputs;
   };
   const type = (id, text) => {
     byId(id).value = text;
@@ -70,8 +64,7 @@ function runBatch({ runs, first }) {
       const allowed = run.kind === 'letters' ? [] : ['ReductionError'];
       const stray = errors.filter((name) => !allowed.includes(name));
       if (stray.length) found.push(`error ${stray.join(', ')}`);
-      // The outputs, not the text field, which shows what was typed.
-      for (const [id, text] of Object.entries(o)) {
+      for (const [id, text] of Object.entries(o).flatMap(([name, value]) => [value].flat(2).map((t) => [name, t]))) {
         if (/NaN|undefined/.test(text)) found.push(`${id} shows ${JSON.stringify(text.slice(0, 60))}`);
       }
       if (document.getElementsByTagName('*').length !== elementsAtStart) found.push('the page gained or lost elements');
@@ -94,12 +87,12 @@ function runBatch({ runs, first }) {
       } else {
         if (errors.length) seen.birthStopped++;
         else seen.birthCompleted++;
-        const digitCells = ['lifeRoad', ...[1, 2, 3, 4].flatMap((n) => [`life-etaps-${n}`, `quests-${n}`]),
-          'year-v0 int_value', 'year-v1 int_value', 'year-v2 int_value'];
-        for (const id of digitCells) if (!/^[0-9]?$/.test(o[id])) found.push(`${id} shows ${o[id]}`);
-        for (let n = 1; n <= 9; n++) {
-          if (!new RegExp(`^${n}*$`).test(o[`num-v${n}`])) found.push(`num-v${n} shows ${o[`num-v${n}`].slice(0, 60)}`);
-        }
+        const digitCells = [['lifeRoad', o.lifeRoad], ...o.lifeStages.map((t) => ['lifeStages', t]),
+          ...o.challenges.map((t) => ['challenges', t]), ...o.personalYears.map(([, t]) => ['personalYears', t])];
+        for (const [name, text] of digitCells) if (!/^[0-9]?$/.test(text)) found.push(`${name} shows ${text}`);
+        o.matrix.forEach((text, i) => {
+          if (!new RegExp(`^${i + 1}*$`).test(text)) found.push(`matrix cell ${i + 1} shows ${text.slice(0, 60)}`);
+        });
       }
       if (clicked) seen.clicks++;
       if (found.length) problems.push({ index: first + i, found, outputs: o });

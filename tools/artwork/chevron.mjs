@@ -1,5 +1,5 @@
 // The selector's arrow: a crisp, fully opaque black chevron on a transparent 16 x 16 square.
-import { encodePng } from './png.mjs';
+import { encodePng } from '../png.mjs';
 
 const SIZE = 16;
 // Outline in pixel-edge coordinates, sampled at pixel centres: 12 wide (x 2..14) and 8 high (y 4..12).

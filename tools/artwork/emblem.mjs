@@ -1,6 +1,6 @@
 // The emblem: the name in tall, narrow capitals over the whole image, crossed by a near-white band that
 // carries the name again in smaller letters. Everything is outlines, so the image needs no font.
-import { makeRandom } from './prng.mjs';
+import { makeRandom } from '../seeded-random.mjs';
 import { smooth, transform } from './geometry.mjs';
 import { strokeOutline, outlinesToPathData } from './brush.mjs';
 import { LETTERS } from './letters.mjs';

@@ -1,8 +1,8 @@
 // The page background: a seamless tile of scattered, rotated symbols in black at very low alpha.
-import { makeRandom } from './prng.mjs';
+import { makeRandom } from '../seeded-random.mjs';
 import { transform } from './geometry.mjs';
 import { makeCoverage, strokePolyline } from './raster.mjs';
-import { encodePng } from './png.mjs';
+import { encodePng } from '../png.mjs';
 import { SYMBOLS } from './symbols.mjs';
 
 export const TILE = { width: 538, height: 500, maxAlpha: 13 };

@@ -1,14 +1,14 @@
-// Makes the application's icons from shell/icons/lv.tarvik.Numora.svg: the freedesktop hicolor PNGs
-// and the macOS icon.icns. Run from anywhere: node tools/icons/generate.mjs [OUTPUT-DIR]
+// Makes the application's icons from shell/icons/APP-ID.svg: the freedesktop hicolor PNGs and the
+// macOS icon.icns. Run from anywhere: node tools/icons/generate.mjs [OUTPUT-DIR]
 // (default shell/icons; another directory lets a test compare a fresh run with the committed files).
-import { mkdirSync, writeFileSync } from 'node:fs';
+// The application id comes from the build's identity.json (NUMORA_IDENTITY, or the release build's).
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { renderPng } from './render.mjs';
-import { decodeRgba } from './png_pixels.mjs';
+import { decodeRgba } from '../png.mjs';
 import { icnsFile, packedRgb, alphaMask } from './icns.mjs';
 
-export const APP_ID = 'lv.tarvik.Numora';
 export const HICOLOR_SIZES = [16, 24, 32, 48, 64, 128, 256, 512];
 // ICNS chunk types in the order macOS's own tool writes them; 16 and 32 at 1x use the older
 // packed RGB and mask pair, every other image is PNG data.
@@ -18,17 +18,25 @@ export const ICNS_PNG_CHUNKS = [
 ];
 
 const iconsDir = fileURLToPath(new URL('../../shell/icons/', import.meta.url));
-export const SOURCE_SVG = join(iconsDir, `${APP_ID}.svg`);
+const releaseIdentity = fileURLToPath(new URL('../../build/release/identity.json', import.meta.url));
 
-export function generateIcons(outDir) {
+// The identity CMake configures from the top-level CMakeLists.txt.
+export function readIdentity(file = process.env.NUMORA_IDENTITY ?? releaseIdentity) {
+  if (!existsSync(file)) throw new Error(`${file} is missing: configure the build first (cmake --preset release)`);
+  return JSON.parse(readFileSync(file, 'utf8'));
+}
+
+export const sourceSvg = (appId) => join(iconsDir, `${appId}.svg`);
+
+export function generateIcons(outDir, appId = readIdentity().applicationId) {
   const pngs = new Map();
-  const png = (size) => pngs.get(size) ?? pngs.set(size, renderPng(SOURCE_SVG, size)).get(size);
+  const png = (size) => pngs.get(size) ?? pngs.set(size, renderPng(sourceSvg(appId), size)).get(size);
   const written = [];
   for (const size of HICOLOR_SIZES) {
     const dir = join(outDir, 'hicolor', `${size}x${size}`, 'apps');
     mkdirSync(dir, { recursive: true });
-    writeFileSync(join(dir, `${APP_ID}.png`), png(size));
-    written.push(join(dir, `${APP_ID}.png`));
+    writeFileSync(join(dir, `${appId}.png`), png(size));
+    written.push(join(dir, `${appId}.png`));
   }
   const small = decodeRgba(png(16));
   const medium = decodeRgba(png(32));

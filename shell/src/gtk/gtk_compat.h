@@ -85,6 +85,23 @@ inline void destroy_window(GtkWindow* window) {
 #endif
 }
 
+// The size the widget was given.
+inline int width(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_width(widget);
+#else
+  return gtk_widget_get_allocated_width(widget);
+#endif
+}
+
+inline int height(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_height(widget);
+#else
+  return gtk_widget_get_allocated_height(widget);
+#endif
+}
+
 // The sibling laid out just before `widget` in its parent, or nullptr.
 inline GtkWidget* previous_sibling(GtkWidget* widget) {
 #if GTK_MAJOR_VERSION >= 4
@@ -170,6 +187,17 @@ inline bool inside_open_menu(GtkWidget* focus) {
 #else
   (void)focus;
   return false;
+#endif
+}
+
+// Whether one of `bar`'s menus is open in `window`.
+inline bool menu_open(GtkWindow* window, GtkWidget* bar) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)bar;
+  return inside_open_menu(gtk_window_get_focus(window));
+#else
+  (void)window;
+  return GTK_IS_MENU_SHELL(bar) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar)) != nullptr;
 #endif
 }
 

@@ -87,8 +87,8 @@ void name_for_screen_readers(GtkWidget* menu_bar, GtkWidget* view,
 
 void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
   GtkWindow* window = new_window(app, description);
-  GtkWidget* view = create_page_view(shell.session, shell.origin,
-                                     page_address(shell, description), description);
+  GtkWidget* view =
+      create_page_view(shell.session, shell.origin, page_address(shell, description), description);
   GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(G_MENU_MODEL(shell.menu_bar.model.get()));
   add_window_actions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view), shell.menu_bar);
   lay_out(window, menu_bar, view, description);

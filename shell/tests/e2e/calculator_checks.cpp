@@ -1,160 +1,171 @@
-// The two calculators in WebKit's JavaScript engine: every worked example, each on a fresh page,
-// started once with Enter and once with a click.
+// The two calculators in WebKit's JavaScript engine: every worked example of the shared table,
+// each on a fresh page, started once with Enter and once with a click.
+#include <array>
+#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "page_cases.h"
-#include "page_checks.h"
+#include "page_session.h"
 
 namespace numora::e2e {
 namespace {
 
 enum class Start { kEnter, kClick };
 
-const std::vector<std::string_view> kLetterLabels{"result_text", "entered_text", "result_sum",
-                                                  "script errors"};
+constexpr std::array<std::string_view, 4> kDateFields{"date", "month", "year", "interesting_year"};
 
-std::string quoted(std::string_view text) {
-  std::string quoted = "'";
-  return quoted.append(text).append("'");
-}
+// One run of a calculator on the page: what to type, how to start it, what it must show.
+struct CalculatorRun {
+  std::string name;  // the test's name
+  std::string description;
+  std::string typing;  // the probe's calls that fill the fields
+  Start start;
+  std::string enter_field;  // where Enter is pressed
+  std::string button;
+  std::vector<std::string> output_names;
+  NamedValues expected;
+};
 
-// A script that types, starts the calculation and returns the outputs, whether `button` is
-// still shown, the script errors seen and the keyCode that the handlers test for 13.
-std::string run_script(std::string_view typing, Start start, std::string_view enter_field,
-                       std::string_view button, std::string_view outputs) {
-  const std::string go = start == Start::kEnter
-                             ? "p.enter(" + js_string(enter_field) + ")"
-                             : "(p.click(" + js_string(button) + "), 13)";
-  return "(() => { const p = __numoraProbe; " + std::string(typing) + " const code = " + go +
-         "; return [..." + std::string(outputs) + ", p.errors.join('; '), String(p.shown(" +
-         js_string(button) + ")), String(code)]; })()";
-}
+void PrintTo(const CalculatorRun& run, std::ostream* out) { *out << run.description; }
 
-// Splits the run's answer into the outputs with the errors, and the button's state.
-void expect_run(Session& session, const std::string& name, Start start,
-                std::vector<std::string_view> labels, std::vector<std::string> expected,
-                ScriptResult result, std::string_view button) {
-  std::string shown = "no answer";
-  if (result.ok && result.items.size() >= 2) {
-    shown = result.items.end()[-2];
-    result.items.erase(result.items.end() - 2);  // the key code stays, next to the errors
+// Letters and digits for a test's name: the other characters are left out.
+std::string name_part(std::string_view text) {
+  std::string part;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80 && std::isalnum(byte)) part += c;
   }
-  expected.emplace_back();  // no script error
-  if (start == Start::kEnter) {
-    labels.emplace_back("keyCode of the key down");
-    expected.emplace_back("13");
-  } else if (!result.items.empty()) {
-    result.items.pop_back();
-  }
-  expect_items(session.checks, name + ": outputs", labels, expected, result);
-  if (start == Start::kEnter) {
-    session.checks.expect_eq(name + ": " + std::string(button) + " stays shown", "true", shown);
-  } else {
-    session.checks.expect_eq(name + ": the click hides " + std::string(button), "false", shown);
-  }
+  return part;
 }
 
-void run_letter_case(Session& session, const LetterCase& c, Start start) {
-  const std::string name = "letters, alphabet " + std::string(c.alphabet) + ", " +
-                           quoted(c.typed) + (start == Start::kEnter ? ", Enter" : ", click");
-  if (!session.checks.require(name + ": a fresh page", session.page.load_page())) return;
-  const std::string typing = "p.choose(" + js_string(c.alphabet) + "); p.type('entered_text', " +
-                             js_string(c.typed) + ");";
-  const ScriptResult result = session.page.run(
-      run_script(typing, start, "entered_text", "btn1", "p.letters()"));
-  expect_run(session, name, start, kLetterLabels,
-             {std::string(c.result_text), std::string(c.entered_after), std::string(c.result_sum)},
-             result, "btn1");
-}
-
-std::string type_fields(const std::array<std::string_view, 4>& values) {
+std::string typing_of(const NamedValues& fields) {
   std::string typing;
-  for (size_t i = 0; i < kDateFields.size(); ++i) {
-    typing += "p.type(" + js_string(kDateFields[i]) + ", " + js_string(values[i]) + "); ";
+  for (const auto& [id, value] : fields) {
+    typing += id == "choose_alphabet" ? "p.choose(" + js_string(value) + "); "
+                                      : "p.type(" + js_string(id) + ", " + js_string(value) + "); ";
   }
   return typing;
 }
 
-std::string birth_name(const std::array<std::string_view, 4>& values, Start start,
-                       std::string_view field) {
-  std::string name = "birth date";
-  for (std::string_view value : values) name.append(" ").append(quoted(value));
-  if (start == Start::kClick) return name + ", click";
-  return name.append(", Enter in ").append(field);
+// The letter calculator answers Enter in its text field and a click on btn1; the birth-date
+// calculator answers Enter in any of the four date fields, taken in turn, and a click on btn2.
+std::vector<CalculatorRun> runs_of(std::string_view group) {
+  const bool letters = group == "letters";
+  std::vector<CalculatorRun> runs;
+  for (const WorkedExample& example : worked_examples(group)) {
+    std::string name(example.index < 10 ? "0" : "");
+    name.append(std::to_string(example.index));
+    std::string description(group);
+    for (const auto& [id, value] : example.fields) {
+      name.append("_").append(name_part(value));
+      description.append(" ").append(id).append(" '").append(value).append("'");
+    }
+    for (const Start start : {Start::kEnter, Start::kClick}) {
+      const std::string field(letters ? "entered_text"
+                                      : kDateFields[example.index % kDateFields.size()]);
+      runs.push_back({
+          name + (start == Start::kEnter ? "_Enter" : "_Click"),
+          description + (start == Start::kEnter ? ", Enter in " + field : ", click"),
+          typing_of(example.fields),
+          start,
+          field,
+          letters ? "btn1" : "btn2",
+          example.output_names,
+          example.outputs,
+      });
+    }
+  }
+  return runs;
 }
 
-void run_birth_case(Session& session, const BirthCase& c, Start start, std::string_view field) {
-  const std::string name = birth_name(c.fields, start, field);
-  if (!session.checks.require(name + ": a fresh page", session.page.load_page())) return;
-  const ScriptResult result = session.page.run(
-      run_script(type_fields(c.fields), start, field, "btn2", "p.birth()"));
-  std::vector<std::string_view> labels(kBirthOutputNames.begin(), kBirthOutputNames.end());
-  labels.emplace_back("script errors");
-  expect_run(session, name, start, labels, {c.outputs.begin(), c.outputs.end()}, result, "btn2");
+// A script that types, starts the calculation and returns every output as JSON, the script
+// errors seen, whether the button is still shown and the keyCode that the handlers test for 13.
+std::string run_script(const CalculatorRun& run) {
+  const std::string go = run.start == Start::kEnter
+                             ? "p.enter(" + js_string(run.enter_field) + ")"
+                             : "(p.click(" + js_string(run.button) + "), 13)";
+  return "(() => { const p = __numoraProbe; " + run.typing + " const code = " + go +
+         "; return [JSON.stringify(readPageOutputs()), p.errors.join('; '), String(p.shown(" +
+         js_string(run.button) + ")), String(code)]; })()";
 }
 
-void run_personal_year_case(Session& session, const PersonalYearCase& c, Start start,
-                            std::string_view field) {
-  const std::array<std::string_view, 4> values{c.fields[0], c.fields[1], "1985", c.fields[2]};
-  const std::string name = "personal years, " + birth_name(values, start, field);
-  if (!session.checks.require(name + ": a fresh page", session.page.load_page())) return;
-  const ScriptResult result = session.page.run(
-      run_script(type_fields(values), start, field, "btn2", "[p.birth()[3]]"));
-  expect_run(session, name, start, {"personal years", "script errors"}, {std::string(c.years)},
-             result, "btn2");
+class CalculatorTest : public ::testing::TestWithParam<CalculatorRun> {};
+
+TEST_P(CalculatorTest, ShowsTheWorkedExample) {
+  const CalculatorRun& run = GetParam();
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  const ScriptResult result = page.run(run_script(run));
+  ASSERT_TRUE(result.ok && result.items.size() == 4) << "the script failed: " << result.text;
+
+  std::string error;
+  const NamedValues outputs = named_outputs(result.items[0], run.output_names, error);
+  EXPECT_TRUE(error.empty()) << error;
+  EXPECT_TRUE(values_match(run.expected, outputs)) << "the outputs";
+  EXPECT_EQ("", result.items[1]) << "script errors";
+  if (run.start == Start::kEnter) {
+    EXPECT_EQ("13", result.items[3]) << "keyCode of the key down";
+    EXPECT_EQ("true", result.items[2]) << run.button << " stays shown";
+  } else {
+    EXPECT_EQ("false", result.items[2]) << "the click hides " << run.button;
+  }
+}
+
+const auto kRunName = [](const ::testing::TestParamInfo<CalculatorRun>& info) {
+  return info.param.name;
+};
+
+INSTANTIATE_TEST_SUITE_P(Letters, CalculatorTest, ::testing::ValuesIn(runs_of("letters")),
+                         kRunName);
+INSTANTIATE_TEST_SUITE_P(BirthDates, CalculatorTest, ::testing::ValuesIn(runs_of("birthDates")),
+                         kRunName);
+INSTANTIATE_TEST_SUITE_P(BirthSums, CalculatorTest, ::testing::ValuesIn(runs_of("birthSums")),
+                         kRunName);
+INSTANTIATE_TEST_SUITE_P(PersonalYears, CalculatorTest,
+                         ::testing::ValuesIn(runs_of("personalYears")), kRunName);
+INSTANTIATE_TEST_SUITE_P(LifeStages, CalculatorTest, ::testing::ValuesIn(runs_of("lifeStages")),
+                         kRunName);
+
+// The first full birth-date example, for the buttons' tests.
+const WorkedExample& first_birth_date() {
+  static const WorkedExample example = worked_examples("birthDates").at(0);
+  return example;
+}
+
+// What a click and Enter do to the buttons.
+TEST(Buttons, WithBtn2HiddenByAClickEnterStillCalculates) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  ScriptResult result = page.run(
+      "(() => { const p = __numoraProbe; p.click('btn2'); return p.differencesFromLoad(); })()");
+  EXPECT_TRUE(items_match({"difference"}, {"btn2 hidden"}, result))
+      << "a click on btn2 with empty birth fields hides it and writes nothing";
+
+  const WorkedExample& example = first_birth_date();
+  result = page.run("(() => { const p = __numoraProbe; " + typing_of(example.fields) +
+                    " p.enter('year'); return [JSON.stringify(readPageOutputs()),"
+                    " String(p.shown('btn2'))]; })()");
+  ASSERT_TRUE(result.ok && result.items.size() == 2) << "the script failed: " << result.text;
+  std::string error;
+  EXPECT_TRUE(
+      values_match(example.outputs, named_outputs(result.items[0], example.output_names, error)))
+      << "with btn2 hidden, Enter still calculates " << error;
+  EXPECT_EQ("false", result.items[1]) << "btn2 stays hidden";
+}
+
+TEST(Buttons, WithBtn1HiddenByAClickEnterStillCalculates) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  const ScriptResult result = page.run(
+      "(() => { const p = __numoraProbe; p.type('entered_text', 'Anna Ozola'); p.click('btn1');"
+      " p.type('entered_text', 'Wow'); p.enter('entered_text'); const o = readPageOutputs();"
+      " return [o.result_text, o.entered_text, o.result_sum, String(p.shown('btn1')),"
+      " p.errors.join('; ')]; })()");
+  EXPECT_TRUE(
+      items_match({"result_text", "entered_text", "result_sum", "btn1 shown", "script errors"},
+                  {"5", "o", "5 = 5", "false", ""}, result));
 }
 
 }  // namespace
-
-void check_letter_calculator(Session& session) {
-  for (const LetterCase& c : kLetterCases) {
-    run_letter_case(session, c, Start::kEnter);
-    run_letter_case(session, c, Start::kClick);
-  }
-}
-
-void check_birth_date_calculator(Session& session) {
-  // Enter goes to each of the four fields in turn: every one of them starts the calculation.
-  size_t turn = 0;
-  auto next_field = [&] { return kDateFields[turn++ % kDateFields.size()]; };
-  for (const BirthCase& c : kBirthCases) {
-    run_birth_case(session, c, Start::kEnter, next_field());
-    run_birth_case(session, c, Start::kClick, {});
-  }
-  for (const PersonalYearCase& c : kPersonalYearCases) {
-    run_personal_year_case(session, c, Start::kEnter, next_field());
-    run_personal_year_case(session, c, Start::kClick, {});
-  }
-}
-
-void check_buttons(Session& session) {
-  CheckRunner& checks = session.checks;
-  PageDriver& page = session.page;
-  if (!checks.require("buttons: a fresh page", page.load_page())) return;
-
-  ScriptResult result = page.run(
-      "(() => { const p = __numoraProbe; p.click('btn2'); return p.differencesFromLoad(); })()");
-  expect_items(checks, "a click on btn2 with empty birth fields hides it and writes nothing",
-               {"difference"}, {"btn2 hidden"}, result);
-
-  result = page.run(
-      "(() => { const p = __numoraProbe; " + type_fields(kBirthCases[0].fields) +
-      " p.enter('year'); return [...p.birth(), String(p.shown('btn2'))]; })()");
-  std::vector<std::string> expected(kBirthCases[0].outputs.begin(), kBirthCases[0].outputs.end());
-  expected.emplace_back("false");
-  std::vector<std::string_view> labels(kBirthOutputNames.begin(), kBirthOutputNames.end());
-  labels.emplace_back("btn2 shown");
-  expect_items(checks, "with btn2 hidden, Enter still calculates and btn2 stays hidden", labels,
-               expected, result);
-
-  result = page.run(
-      "(() => { const p = __numoraProbe; p.type('entered_text', 'Anna Ozola'); p.click('btn1');"
-      " p.type('entered_text', 'Wow'); p.enter('entered_text');"
-      " return [...p.letters(), String(p.shown('btn1')), p.errors.join('; ')]; })()");
-  expect_items(checks, "with btn1 hidden, Enter still calculates and btn1 stays hidden",
-               {"result_text", "entered_text", "result_sum", "btn1 shown", "script errors"},
-               {"5", "o", "5 = 5", "false", ""}, result);
-}
-
 }  // namespace numora::e2e

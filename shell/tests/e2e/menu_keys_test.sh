@@ -3,6 +3,7 @@
 #   menu_keys_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 
@@ -16,6 +17,7 @@ xdotool windowfocus --sync "$id"
 sleep 0.5
 
 # Everything below the text field, where no caret blinks: the letter calculator's results.
+# shellcheck disable=SC2317  # called through settled
 capture() { import -window "$id" -crop 650x80+0+180 +repage rgb:- 2>/dev/null | md5sum; }
 results() { settled capture; }
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
@@ -34,8 +36,11 @@ done
 check "Ctrl-A then Ctrl-X puts the text on the clipboard" "Anna Ozola" "$(clipboard)"
 key Return
 emptied=$(results)
-[[ $emptied != "$typed" ]] && check "Ctrl-X empties the field" yes yes ||
+if [[ $emptied != "$typed" ]]; then
+  check "Ctrl-X empties the field" yes yes
+else
   check "Ctrl-X empties the field" "other results" "the same results"
+fi
 
 # Pasting reads the clipboard asynchronously: calculate again until the text is back, or give up.
 key ctrl+v

@@ -77,13 +77,16 @@ void on_resource_failed(WebKitWebResource*, GError* error, gpointer data) {
   record.error = error ? error->message : "";
 }
 
-NavigationRecord navigation_of(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+NavigationRecord navigation_of(WebKitPolicyDecision* decision) {
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  return {uri ? uri : "", type, webkit_navigation_action_get_navigation_type(action)};
+  return {uri ? uri : "", webkit_navigation_action_get_navigation_type(action) ==
+                              WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED};
 }
+
+std::string or_empty(const char* text) { return text ? text : ""; }
 
 bool is_navigation(WebKitPolicyDecisionType type) {
   return type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION ||
@@ -93,11 +96,11 @@ bool is_navigation(WebKitPolicyDecisionType type) {
 }  // namespace
 
 PageDriver::PageDriver(GtkWindow* window, WebKitWebView* view, std::string page_address,
-                       const char* probe_script)
+                       const std::string& probe_script)
     : window_(window), view_(view), page_address_(std::move(page_address)) {
-  WebKitUserScript* script = webkit_user_script_new(
-      probe_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-      nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(probe_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
   webkit_user_script_unref(script);
 
@@ -120,10 +123,34 @@ PageDriver::~PageDriver() {
   g_signal_handlers_disconnect_by_data(view_, this);
 }
 
+void PageDriver::refuse_remote_loads(int closed_port) {
+  const std::string proxy = "http://127.0.0.1:" + std::to_string(closed_port);
+  webkit_compat::set_proxy(view_, proxy.c_str());
+}
+
+void PageDriver::close_window() { gtk_compat::destroy_window(window_); }
+
+std::string PageDriver::uri() const { return or_empty(webkit_web_view_get_uri(view_)); }
+
+std::string PageDriver::title() const { return or_empty(webkit_web_view_get_title(view_)); }
+
+MainResponse PageDriver::main_response() const {
+  WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+  WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+  if (response == nullptr) return {};
+  return {true, webkit_uri_response_get_status_code(response),
+          or_empty(webkit_uri_response_get_mime_type(response))};
+}
+
+void PageDriver::load_uri(std::string_view uri) {
+  webkit_web_view_load_uri(view_, std::string(uri).c_str());
+}
+
 bool PageDriver::wait_until(const std::function<bool()>& done, unsigned bound_seconds) {
   bool expired = false;
   // Wakes the loop up when nothing else happens, so that the bound is noticed.
-  const guint tick = g_timeout_add(100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const guint tick = g_timeout_add(
+      100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   const guint bound = g_timeout_add_seconds(
       bound_seconds,
       [](gpointer flag) -> gboolean {
@@ -162,7 +189,7 @@ bool PageDriver::wait_for_load(int finished_before) {
 
 bool PageDriver::load_page() {
   const int before = loads_finished_;
-  webkit_web_view_load_uri(view_, page_address_.c_str());
+  load_uri(page_address_);
   return wait_for_load(before);
 }
 
@@ -181,8 +208,8 @@ void PageDriver::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
   if (event == WEBKIT_LOAD_FINISHED) ++driver.loads_finished_;
 }
 
-void PageDriver::on_resource_started(WebKitWebView*, WebKitWebResource* resource,
-                                     WebKitURIRequest*, gpointer self) {
+void PageDriver::on_resource_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
+                                     gpointer self) {
   auto& driver = *static_cast<PageDriver*>(self);
   const char* uri = webkit_web_resource_get_uri(resource);
   ResourceRecord& record = driver.resources_.emplace_back();
@@ -195,7 +222,7 @@ void PageDriver::on_resource_started(WebKitWebView*, WebKitWebResource* resource
 gboolean PageDriver::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                       WebKitPolicyDecisionType type, gpointer self) {
   if (is_navigation(type)) {
-    static_cast<PageDriver*>(self)->let_through_.push_back(navigation_of(decision, type));
+    static_cast<PageDriver*>(self)->let_through_.push_back(navigation_of(decision));
   }
   return FALSE;  // the view's own default applies
 }
@@ -207,7 +234,7 @@ gboolean PageDriver::on_decision_emitted(GSignalInvocationHint*, guint n_values,
   auto type = static_cast<WebKitPolicyDecisionType>(g_value_get_enum(&values[2]));
   if (is_navigation(type)) {
     auto* decision = WEBKIT_POLICY_DECISION(g_value_get_object(&values[1]));
-    driver.asked_.push_back(navigation_of(decision, type));
+    driver.asked_.push_back(navigation_of(decision));
   }
   return TRUE;  // stay installed
 }

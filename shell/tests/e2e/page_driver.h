@@ -2,9 +2,6 @@
 // view reported about loads, resources and navigation decisions.
 #pragma once
 
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -13,6 +10,8 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
+#include "gtk/gtk_compat.h"
+#include "gtk/webkit_compat.h"
 
 namespace numora::e2e {
 
@@ -31,8 +30,14 @@ struct ResourceRecord {
 
 struct NavigationRecord {
   std::string uri;
-  WebKitPolicyDecisionType type;
-  WebKitNavigationType navigation_type;
+  bool form_submission = false;
+};
+
+// What the scheme answered for the view's main resource.
+struct MainResponse {
+  bool present = false;
+  unsigned status = 0;
+  std::string mime_type;
 };
 
 struct ScriptResult {
@@ -46,7 +51,7 @@ class PageDriver {
   // Connects to the view's signals and adds `probe_script`, run at the start of every page
   // load in the page's main world; call before the view's first load.
   PageDriver(GtkWindow* window, WebKitWebView* view, std::string page_address,
-             const char* probe_script);
+             const std::string& probe_script);
   ~PageDriver();
   PageDriver(const PageDriver&) = delete;
   PageDriver& operator=(const PageDriver&) = delete;
@@ -54,6 +59,18 @@ class PageDriver {
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }
   const std::string& page_address() const { return page_address_; }
+
+  // Sends every remote load of the view to a proxy on `closed_port`, which refuses it.
+  void refuse_remote_loads(int closed_port);
+  // Destroys the window; with the last window gone the application ends.
+  void close_window();
+
+  // The view's address and its page's title, empty when it has none.
+  std::string uri() const;
+  std::string title() const;
+  MainResponse main_response() const;
+  // Asks the view to load `uri`, as a program would; returns at once.
+  void load_uri(std::string_view uri);
 
   // Turns the main loop until done() holds; false when the safety bound ran out first.
   bool wait_until(const std::function<bool()>& done, unsigned bound_seconds = 30);

@@ -1,7 +1,9 @@
 // The page in the real window, driven from the main loop of a program built on the same shell
-// library as numora. Prints one line per check and "N passed, M failed"; exits non-zero on any
-// failure. Run it under a private X server (page_e2e_test.sh).
+// library as numora. The shell starts once; its window's main loop runs every test, each one
+// waiting inside it with nested iterations. Run it under a private X server (page_e2e_test.sh).
+// Listing the tests (--gtest_list_tests) needs no display: the shell is not started for it.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,16 +15,14 @@
 
 #include "gtk/gtk_window_shell.h"
 #include "menu.h"
-#include "page_checks.h"
 #include "page_probe.h"
+#include "page_session.h"
 #include "product.h"
 
+namespace numora::e2e {
 namespace {
 
-using numora::e2e::CheckRunner;
-using numora::e2e::PageDriver;
-using numora::e2e::Session;
-using numora::e2e::StderrCapture;
+Session* current_session = nullptr;
 
 // A loopback port that is bound but never listens: every connection to it is refused at once.
 class ClosedPort {
@@ -50,60 +50,80 @@ class ClosedPort {
   int port_ = 0;
 };
 
-// Every remote load of the test's web view goes to a proxy that refuses it: no network at all.
-void refuse_remote_loads(WebKitWebView* view, int closed_port) {
-  const std::string proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy.c_str(), nullptr);
-  webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(view),
-                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-  webkit_network_proxy_settings_free(settings);
-}
+// Waits for the first load before any test runs and keeps what it showed; closes the window,
+// and so ends the application, once every test has run.
+class ShellEnvironment : public ::testing::Environment {
+ public:
+  explicit ShellEnvironment(Session& session) : session_(session) {}
 
-using CheckGroup = void (*)(Session&);
-constexpr CheckGroup kGroups[] = {
-    numora::e2e::check_first_load,          // first: it reads the first load
-    numora::e2e::check_window,
-    numora::e2e::check_letter_calculator,
-    numora::e2e::check_birth_date_calculator,
-    numora::e2e::check_buttons,
-    numora::e2e::check_title,
-    numora::e2e::check_refused_navigations,
-    numora::e2e::check_clear,
+  void SetUp() override {
+    PageDriver& page = session_.page;
+    FirstLoad& first = session_.first_load;
+    first.loaded = page.wait_for_load(0) && page.wait_for_resources();
+    first.standard_error = session_.capture.stop();
+    if (!first.loaded) return;
+    first.uri = page.uri();
+    first.jquery = page.run(
+        "[typeof jQuery, typeof jQuery === 'function' ? jQuery.fn.jquery : '',"
+        " String(document.querySelector('script[src=\"vendor/jquery-3.7.1.min.js\"]') !== null)]");
+    first.state = page.run("__numoraProbe.state()").text;
+    first.differences = page.run("__numoraProbe.differencesFromLoad()");
+  }
+
+  void TearDown() override { session_.page.close_window(); }
+
+ private:
+  Session& session_;
 };
 
 struct Program {
-  CheckRunner checks;
   StderrCapture capture;
   std::unique_ptr<PageDriver> page;
   std::unique_ptr<Session> session;
+  int tests_status = -1;  // until the tests have run
 };
 
-// Runs from the main loop once it turns; the checks wait inside it with nested iterations.
-gboolean run_groups(gpointer data) {
+// Runs from the main loop once it turns.
+gboolean run_tests(gpointer data) {
   auto& program = *static_cast<Program*>(data);
-  for (CheckGroup group : kGroups) group(*program.session);
-  gtk_window_destroy(program.page->window());  // the last window: the application ends
+  ::testing::AddGlobalTestEnvironment(new ShellEnvironment(*program.session));
+  program.tests_status = RUN_ALL_TESTS();
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
-int main() {
+Session& session() { return *current_session; }
+
+}  // namespace numora::e2e
+
+int main(int argc, char** argv) {
+  using namespace numora::e2e;
+  ::testing::InitGoogleTest(&argc, argv);
+  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+
   ClosedPort closed;
   if (closed.port() == 0) {
     std::cerr << "page_e2e: no loopback port to refuse connections with\n";
-    return 1;
+    return 2;
+  }
+  std::string probe;
+  try {
+    probe = page_reader_script() + kPageProbe;
+  } catch (const std::exception& e) {
+    std::cerr << "page_e2e: " << e.what() << '\n';
+    return 2;
   }
   Program program;
   numora::ApplicationContext context = numora::numora_application_context();
   const std::string address = numora::scheme_origin(context);
   auto on_window_created = [&](GtkApplication*, GtkWindow* window, WebKitWebView* view) {
-    refuse_remote_loads(view, closed.port());
-    program.page = std::make_unique<PageDriver>(window, view, address, numora::e2e::kPageProbe);
-    program.session = std::make_unique<Session>(
-        Session{*program.page, program.checks, program.capture, {}});
-    if (!program.capture.start()) CheckRunner::note("standard error cannot be captured");
-    g_idle_add(run_groups, &program);
+    program.page = std::make_unique<PageDriver>(window, view, address, probe);
+    program.page->refuse_remote_loads(closed.port());
+    program.session = std::make_unique<Session>(Session{*program.page, program.capture, {}});
+    current_session = program.session.get();
+    if (!program.capture.start()) std::cout << "# standard error cannot be captured\n";
+    g_idle_add(run_tests, &program);
   };
   int status = 0;
   try {
@@ -112,10 +132,17 @@ int main() {
   } catch (const std::exception& e) {
     program.capture.stop();
     std::cerr << "page_e2e: " << e.what() << '\n';
-    return 1;
+    return 2;
   }
   program.capture.stop();
-  program.checks.expect_eq("the application ends with status 0", "0", std::to_string(status));
-  program.checks.print_summary();
-  return program.checks.failed() == 0 ? 0 : 1;
+  // Status 2: the run itself failed, whatever the tests found.
+  if (program.tests_status < 0) {
+    std::cerr << "page_e2e: the application ended before the tests ran\n";
+    return 2;
+  }
+  if (status != 0) {
+    std::cerr << "page_e2e: the application ended with status " << status << ", not 0\n";
+    return 2;
+  }
+  return program.tests_status;
 }

@@ -1,5 +1,5 @@
-// The test's own helpers in the page, added to every load of the test's web view only: they type
-// into the fields, press Enter, click, and read back what the page shows.
+// The test's own helpers in the page, added to every load of the test's web view only, after the
+// tests' shared reader (tests/read-page.js): they type into the fields, press Enter and click.
 #pragma once
 
 namespace numora::e2e {
@@ -37,27 +37,8 @@ inline constexpr const char* kPageProbe = R"js(
     },
     click(id) { byId(id).click(); },
     shown(id) { return byId(id).getClientRects().length > 0; },
-    letters() { return ['result_text', 'entered_text', 'result_sum'].map((id) => byId(id).value); },
-    // sum, lifeRoad, the nine matrix cells, the personal years as year/value, the life stages,
-    // the year cycles and the challenges.
-    birth() {
-      const text = (selector) => document.querySelector(selector).textContent;
-      const cells = (prefix, count) =>
-        Array.from({ length: count }, (_, i) => text('#' + prefix + (i + 1))).join(',');
-      const years = [0, 1, 2].map((row) =>
-        text('#year-v' + row + ' .int_year') + '/' + text('#year-v' + row + ' .int_value'));
-      return [text('#sum'), text('#lifeRoad'), cells('num-v', 9), years.join(','),
-        cells('life-etaps-', 4), cells('year-cicle-', 4), cells('quests-', 4)];
-    },
     // Everything the user sees of the page's state, as one text.
-    state() {
-      const fields = ['entered_text', 'date', 'month', 'year', 'interesting_year', 'result_text',
-        'result_sum'].map((id) => [id, byId(id).value, byId(id).placeholder]);
-      const outputs = [...document.querySelectorAll('table span, .int_year, .int_value')]
-        .map((element) => element.textContent);
-      return JSON.stringify([fields, byId('choose_alphabet').value, outputs,
-        this.shown('btn1'), this.shown('btn2')]);
-    },
+    state() { return JSON.stringify(readPageState()); },
     // How the page differs from its state at load; empty when it is as loaded.
     differencesFromLoad() {
       const found = [];

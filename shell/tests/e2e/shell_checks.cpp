@@ -1,11 +1,11 @@
 // What the shell does around the page: resources and their types, no network, standard error,
-// the window, its title, refused navigations and the clear request.
+// refused navigations and the clear request.
 #include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "page_checks.h"
+#include "page_session.h"
 
 namespace numora::e2e {
 namespace {
@@ -35,6 +35,8 @@ constexpr std::array<std::string_view, 3> kRemoteLoads{
     "https://fonts.googleapis.com/css2?family=Roboto:wght@300&display=swap",
 };
 
+constexpr int kFirstLoad = 1;
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -51,252 +53,194 @@ const ResourceRecord* find_resource(const PageDriver& page, int load, std::strin
 
 bool under(std::string_view uri, std::string_view origin) { return uri.starts_with(origin); }
 
-void check_page_resources(Session& session, int load) {
-  const std::string& origin = session.page.page_address();
-  for (const ExpectedResource& expected : kPageResources) {
-    const std::string uri = origin + std::string(expected.path);
-    const ResourceRecord* record = find_resource(session.page, load, uri);
-    const std::string seen =
-        record == nullptr ? "never requested"
-                          : std::to_string(record->status) + " " + record->mime_type +
-                                (record->failed ? " (failed: " + record->error + ")" : "");
-    session.checks.expect_eq(uri + " is answered with its content type",
-                             "200 " + std::string(expected.mime_type), seen);
+// The tests of what the first load showed; each needs that load to have finished.
+class FirstLoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(first.loaded) << "the first load or one of its resources never finished";
   }
+  PageDriver& page = session().page;
+  const FirstLoad& first = session().first_load;
+};
+
+TEST_F(FirstLoadTest, TheWebViewShowsThePageAddress) { EXPECT_EQ(page.page_address(), first.uri); }
+
+TEST_F(FirstLoadTest, EveryResourceIsAnsweredWithItsContentType) {
+  for (const ExpectedResource& expected : kPageResources) {
+    const std::string uri = page.page_address() + std::string(expected.path);
+    const ResourceRecord* record = find_resource(page, kFirstLoad, uri);
+    const std::string seen = record == nullptr
+                                 ? "never requested"
+                                 : std::to_string(record->status) + " " + record->mime_type +
+                                       (record->failed ? " (failed: " + record->error + ")" : "");
+    EXPECT_EQ("200 " + std::string(expected.mime_type), seen) << uri;
+  }
+}
+
+TEST_F(FirstLoadTest, ThePageAsksTheSchemeForNothingElse) {
+  const std::string& origin = page.page_address();
   std::string others;
-  for (const ResourceRecord& record : session.page.resources()) {
-    if (record.load != load || !under(record.uri, origin)) continue;
+  for (const ResourceRecord& record : page.resources()) {
+    if (record.load != kFirstLoad || !under(record.uri, origin)) continue;
     bool known = false;
     for (const ExpectedResource& expected : kPageResources) {
       known = known || record.uri == origin + std::string(expected.path);
     }
     if (!known) others += " " + record.uri;
   }
-  session.checks.expect("the page asks the scheme for nothing else", others.empty(), others);
+  EXPECT_EQ("", others);
 }
 
-void check_remote_loads_refused(Session& session, int load) {
-  const std::string& origin = session.page.page_address();
+TEST_F(FirstLoadTest, EveryRemoteLoadIsAskedForAndRefused) {
   for (std::string_view uri : kRemoteLoads) {
-    const ResourceRecord* record = find_resource(session.page, load, uri);
-    session.checks.expect(std::string(uri) + " is asked for and refused",
-                          record != nullptr && record->failed,
-                          record == nullptr ? "never requested" : "it was answered");
+    const ResourceRecord* record = find_resource(page, kFirstLoad, uri);
+    EXPECT_TRUE(record != nullptr && record->failed)
+        << uri << (record == nullptr ? " was never requested" : " was answered");
   }
   std::string answered;
-  for (const ResourceRecord& record : session.page.resources()) {
-    if (record.load == load && !under(record.uri, origin) && !record.failed) {
+  for (const ResourceRecord& record : page.resources()) {
+    if (record.load == kFirstLoad && !under(record.uri, page.page_address()) && !record.failed) {
       answered += " " + record.uri;
     }
   }
-  session.checks.expect("no remote load is answered", answered.empty(), answered);
+  EXPECT_EQ("", answered) << "no remote load is answered";
 }
 
-}  // namespace
-
-void expect_items(CheckRunner& checks, std::string_view name,
-                  const std::vector<std::string_view>& labels,
-                  const std::vector<std::string>& expected, const ScriptResult& actual) {
-  if (!actual.ok) {
-    checks.expect(name, false, "the script failed: " + actual.text);
-    return;
-  }
-  std::string differences;
-  for (size_t i = 0; i < expected.size() || i < actual.items.size(); ++i) {
-    const std::string want = i < expected.size() ? expected[i] : "(nothing)";
-    const std::string got = i < actual.items.size() ? actual.items[i] : "(nothing)";
-    if (want == got) continue;
-    const std::string label = i < labels.size() ? std::string(labels[i]) : std::to_string(i);
-    differences += (differences.empty() ? "" : "; ") + label + " expected '" + want +
-                   "', got '" + got + "'";
-  }
-  checks.expect(name, differences.empty(), differences);
+TEST_F(FirstLoadTest, WithNoNetworkTheEmbeddedJQueryTakesOver) {
+  EXPECT_TRUE(items_match({"typeof jQuery", "version", "embedded script element"},
+                          {"function", "3.7.1", "true"}, first.jquery));
 }
 
-void check_first_load(Session& session) {
-  PageDriver& page = session.page;
-  CheckRunner& checks = session.checks;
-  const bool loaded = page.wait_for_load(0) && page.wait_for_resources();
-  const std::string written = session.capture.stop();
-  if (!checks.expect("the page loads", loaded)) return;
-  const char* uri = webkit_web_view_get_uri(page.view());
-  checks.expect_eq("the web view shows the page address", page.page_address(), uri ? uri : "");
-
-  check_page_resources(session, 1);
-  check_remote_loads_refused(session, 1);
-  const ScriptResult jquery = page.run(
-      "[typeof jQuery, typeof jQuery === 'function' ? jQuery.fn.jquery : '',"
-      " String(document.querySelector('script[src=\"vendor/jquery-3.7.1.min.js\"]') !== null)]");
-  expect_items(checks, "with no network the embedded jQuery 3.7.1 takes over",
-               {"typeof jQuery", "version", "embedded script element"},
-               {"function", "3.7.1", "true"}, jquery);
-
+TEST_F(FirstLoadTest, NoDiagnosticLineOnStandardError) {
   std::string asset_lines;
-  for (const std::string& line : lines_of(written)) {
-    if (line.starts_with("Asset")) asset_lines += line + " | ";
-    else if (!line.empty()) CheckRunner::note("standard error during the load: " + line);
+  for (const std::string& line : lines_of(first.standard_error)) {
+    if (line.starts_with("Asset")) {
+      asset_lines += line + " | ";
+    } else if (!line.empty()) {
+      std::cout << "# standard error during the load: " << line << '\n';
+    }
   }
-  checks.expect("no diagnostic line on standard error during a normal load", asset_lines.empty(),
-                asset_lines);
+  EXPECT_EQ("", asset_lines);
+}
 
-  // The same capture does see the diagnostic when a key is missing.
-  session.capture.start();
-  const ScriptResult fetched = page.run_async(
+TEST_F(FirstLoadTest, ShowsThePageInItsStateAtLoad) {
+  EXPECT_TRUE(items_match({"difference"}, {}, first.differences));
+}
+
+// The capture that watched the first load does see the diagnostic when a key is missing.
+TEST(MissingKey, FallsBackToTheEntryPageWithItsOneDiagnosticLine) {
+  Session& s = session();
+  ASSERT_TRUE(s.capture.start()) << "standard error cannot be captured";
+  const ScriptResult fetched = s.page.run_async(
       "const response = await fetch('jssource/'); const body = await response.text();"
       " return [String(response.status), String(body.startsWith('<!DOCTYPE html>'))];");
-  const std::vector<std::string> lines = lines_of(session.capture.stop());
-  expect_items(checks, "a missing key falls back to the entry page", {"status", "entry page"},
-               {"200", "true"}, fetched);
+  const std::vector<std::string> lines = lines_of(s.capture.stop());
+  EXPECT_TRUE(items_match({"status", "entry page"}, {"200", "true"}, fetched));
   std::string diagnostics;
   for (const std::string& line : lines) diagnostics += line + " | ";
-  checks.expect("a missing key writes exactly its one diagnostic line",
-                lines.size() == 1 && lines[0] == "Asset `jssource` not found; fallback to jssource.html",
-                diagnostics);
-
-  const ScriptResult state = page.run("__numoraProbe.state()");
-  session.state_at_load = state.text;
-  expect_items(checks, "the first load shows the page in its state at load", {"difference"}, {},
-               page.run("__numoraProbe.differencesFromLoad()"));
+  EXPECT_TRUE(lines.size() == 1 &&
+              lines[0] == "Asset `jssource` not found; fallback to jssource.html")
+      << diagnostics;
 }
-
-void check_window(Session& session) {
-  CheckRunner& checks = session.checks;
-  GtkWidget* view = GTK_WIDGET(session.page.view());
-  session.page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_widget_get_width(view) > 0; });
-  checks.expect_eq("the window is titled Numora", "Numora",
-                   gtk_window_get_title(session.page.window()));
-  expect_items(checks, "the page's own title is Numora", {"title"}, {"Numora"},
-               session.page.run("[document.title]"));
-  const std::string size =
-      std::to_string(gtk_widget_get_width(view)) + "x" + std::to_string(gtk_widget_get_height(view));
-  checks.expect_eq("the web view is given 650x720", "650x720", size);
-
-  GtkWidget* bar = gtk_widget_get_prev_sibling(view);
-  GtkWidget* content = gtk_widget_get_parent(view);
-  const bool has_bar = bar != nullptr && GTK_IS_POPOVER_MENU_BAR(bar) && gtk_widget_get_height(bar) > 0;
-  checks.expect("a menu bar stands right above the web view", has_bar);
-  if (!has_bar) return;
-  graphene_point_t top_left = GRAPHENE_POINT_INIT(0, 0), at{};
-  if (!gtk_widget_compute_point(view, content, &top_left, &at)) at = GRAPHENE_POINT_INIT(-1, -1);
-  const int bar_height = gtk_widget_get_height(bar);
-  checks.expect_eq("the web view starts below the menu bar",
-                   "0," + std::to_string(bar_height),
-                   std::to_string(static_cast<int>(at.x)) + "," + std::to_string(static_cast<int>(at.y)));
-  checks.expect_eq("the window's content is the menu bar and 720 below it",
-                   "650x" + std::to_string(720 + bar_height),
-                   std::to_string(gtk_widget_get_width(content)) + "x" +
-                       std::to_string(gtk_widget_get_height(content)));
-}
-
-void check_title(Session& session) {
-  PageDriver& page = session.page;
-  const ScriptResult set = page.run("document.title = 'Cits virsraksts'; document.title");
-  const bool seen = page.wait_until([&] {
-    const char* title = webkit_web_view_get_title(page.view());
-    return title != nullptr && std::string_view(title) == "Cits virsraksts";
-  });
-  session.checks.expect("the web view reports the document's new title", set.ok && seen);
-  session.checks.expect_eq("the window title stays Numora", "Numora",
-                           gtk_window_get_title(page.window()));
-}
-
-namespace {
 
 struct RefusedNavigation {
+  std::string_view name;  // the test's name
   std::string_view what;
   bool from_page;  // the page's own script navigates, rather than the view being told to load
   std::string_view uri;
 };
 
+void PrintTo(const RefusedNavigation& navigation, std::ostream* out) { *out << navigation.what; }
+
 constexpr std::array<RefusedNavigation, 4> kRefusedNavigations{{
-    {"a load of a file: URL", false, "file:///etc/hostname"},
-    {"a load of an https URL", false, "https://example.com/"},
-    {"a load of another host on the scheme", false, "numora://localhost.example/index.html"},
-    {"the page moving itself to another origin", true, "https://example.com/elsewhere"},
+    {"FileUrl", "a load of a file: URL", false, "file:///etc/hostname"},
+    {"HttpsUrl", "a load of an https URL", false, "https://example.com/"},
+    {"OtherHostOnTheScheme", "a load of another host on the scheme", false,
+     "numora://localhost.example/index.html"},
+    {"PageMovingToAnotherOrigin", "the page moving itself to another origin", true,
+     "https://example.com/elsewhere"},
 }};
 
-}  // namespace
+class RefusedNavigationTest : public ::testing::TestWithParam<RefusedNavigation> {};
 
-void check_refused_navigations(Session& session) {
-  PageDriver& page = session.page;
-  CheckRunner& checks = session.checks;
-  if (!checks.require("navigations: a fresh page", page.load_page())) return;
-  for (const RefusedNavigation& navigation : kRefusedNavigations) {
-    const std::string name(navigation.what);
-    const std::string marker = js_string(name);
-    page.run("__numoraProbe.type('entered_text', 'Anna Ozola'); window.__numoraMarker = " + marker +
-             "; true");
-    const std::string uri_before = webkit_web_view_get_uri(page.view());
-    const int started = page.loads_started();
-    const size_t asked = page.decisions_asked().size();
-    const size_t let_through = page.decisions_let_through().size();
+TEST_P(RefusedNavigationTest, IsRefusedAndLeavesThePage) {
+  PageDriver& page = session().page;
+  const RefusedNavigation& navigation = GetParam();
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  const std::string marker = js_string(navigation.what);
+  page.run("__numoraProbe.type('entered_text', 'Anna Ozola'); window.__numoraMarker = " + marker +
+           "; true");
+  const std::string uri_before = page.uri();
+  const int started = page.loads_started();
+  const size_t asked = page.decisions_asked().size();
+  const size_t let_through = page.decisions_let_through().size();
 
-    if (navigation.from_page) {
-      page.run("location.href = " + js_string(navigation.uri) + "; true");
-    } else {
-      webkit_web_view_load_uri(page.view(), std::string(navigation.uri).c_str());
-    }
-    const bool decided = page.wait_until([&] { return page.decisions_asked().size() > asked; }, 10);
-    checks.expect_eq(name + " is put to the shell's navigation decision", navigation.uri,
-                     decided ? page.decisions_asked()[asked].uri : "no decision");
-    std::string passed;
-    for (size_t i = let_through; i < page.decisions_let_through().size(); ++i) {
-      passed += " " + page.decisions_let_through()[i].uri;
-    }
-    checks.expect(name + " is refused", passed.empty() && page.loads_started() == started,
-                  "let through:" + passed);
-    const ScriptResult after =
-        page.run("[window.__numoraMarker, document.getElementById('entered_text').value]");
-    expect_items(checks, name + " leaves the page unchanged", {"document", "entered_text"},
-                 {name, "Anna Ozola"}, after);
-    checks.expect_eq(name + " leaves the web view's address", uri_before,
-                     webkit_web_view_get_uri(page.view()));
+  if (navigation.from_page) {
+    page.run("location.href = " + js_string(navigation.uri) + "; true");
+  } else {
+    page.load_uri(navigation.uri);
   }
+  const bool decided = page.wait_until([&] { return page.decisions_asked().size() > asked; }, 10);
+  EXPECT_EQ(navigation.uri, decided ? page.decisions_asked()[asked].uri : "no decision")
+      << "it is put to the shell's navigation decision";
+  std::string passed;
+  for (size_t i = let_through; i < page.decisions_let_through().size(); ++i) {
+    passed += " " + page.decisions_let_through()[i].uri;
+  }
+  EXPECT_TRUE(passed.empty() && page.loads_started() == started) << "let through:" << passed;
+  const ScriptResult after =
+      page.run("[window.__numoraMarker, document.getElementById('entered_text').value]");
+  EXPECT_TRUE(items_match({"document", "entered_text"},
+                          {std::string(navigation.what), "Anna Ozola"}, after))
+      << "the page is unchanged";
+  EXPECT_EQ(uri_before, page.uri()) << "the web view's address is unchanged";
 }
 
-void check_clear(Session& session) {
-  PageDriver& page = session.page;
-  CheckRunner& checks = session.checks;
-  if (!checks.require("clear: a fresh page", page.load_page())) return;
+INSTANTIATE_TEST_SUITE_P(Shell, RefusedNavigationTest, ::testing::ValuesIn(kRefusedNavigations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Notīrīt": the real POST, and the page back in its state at load.
+TEST(Clear, PostsToTheSchemeAndShowsThePageAsAtLoad) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
   const ScriptResult filled = page.run(
       "(() => { const p = __numoraProbe; p.choose('3'); p.type('entered_text', 'Straße');"
       " p.click('btn1'); p.type('date', '15'); p.type('month', '07'); p.type('year', '1985');"
       " p.type('interesting_year', '2025'); p.click('btn2');"
-      " return [p.letters()[0], p.birth()[0], String(p.shown('btn1')), String(p.shown('btn2'))];"
+      " const o = readPageOutputs();"
+      " return [o.result_text, o.sum, String(p.shown('btn1')), String(p.shown('btn2'))];"
       " })()");
-  expect_items(checks, "clear: both calculators have run and both buttons are hidden",
-               {"result_text", "sum", "btn1 shown", "btn2 shown"},
-               {"129135", "369347", "false", "false"}, filled);
+  EXPECT_TRUE(items_match({"result_text", "sum", "btn1 shown", "btn2 shown"},
+                          {"129135", "369347", "false", "false"}, filled))
+      << "both calculators have run and both buttons are hidden";
 
   const size_t let_through = page.decisions_let_through().size();
   const int finished = page.loads_finished();
   const std::string own_address = page.page_address() + "#notirit";
   const ScriptResult submitted =
       page.run("__numoraProbe.click('btn0'); __numoraProbe.submitted || []");
-  expect_items(checks, "\"Notīrīt\" submits its form by POST with no field to #notirit",
-               {"method", "address", "fields"}, {"post", own_address, "0"}, submitted);
-  const bool loaded = page.wait_for_load(finished);
-  checks.expect("\"Notīrīt\" loads the page anew", loaded);
+  EXPECT_TRUE(items_match({"method", "address", "fields"}, {"post", own_address, "0"}, submitted))
+      << "\"Notīrīt\" submits its form by POST with no field to #notirit";
+  ASSERT_TRUE(page.wait_for_load(finished)) << "\"Notīrīt\" loads the page anew";
   std::string navigation = "none";
   for (size_t i = let_through; i < page.decisions_let_through().size(); ++i) {
     const NavigationRecord& record = page.decisions_let_through()[i];
-    const bool form = record.navigation_type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
-    navigation = (form ? "form submission to " : "other navigation to ") + record.uri;
+    navigation =
+        (record.form_submission ? "form submission to " : "other navigation to ") + record.uri;
   }
-  checks.expect_eq("the shell lets the clear request through to the scheme",
-                   "form submission to " + own_address, navigation);
+  EXPECT_EQ("form submission to " + own_address, navigation)
+      << "the shell lets the clear request through to the scheme";
 
-  WebKitWebResource* main = webkit_web_view_get_main_resource(page.view());
-  WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
-  const char* mime = response ? webkit_uri_response_get_mime_type(response) : nullptr;
-  checks.expect_eq("the scheme answers the clear request with the entry page", "200 text/html",
-                   response ? std::to_string(webkit_uri_response_get_status_code(response)) + " " +
-                                  (mime ? mime : "")
-                            : "no response");
-  expect_items(checks, "after \"Notīrīt\" the page is in its state at load", {"difference"}, {},
-               page.run("__numoraProbe.differencesFromLoad()"));
-  checks.expect_eq("after \"Notīrīt\" the page shows what the first load showed",
-                   session.state_at_load, page.run("__numoraProbe.state()").text);
+  const MainResponse response = page.main_response();
+  EXPECT_EQ("200 text/html", response.present
+                                 ? std::to_string(response.status) + " " + response.mime_type
+                                 : "no response")
+      << "the scheme answers the clear request with the entry page";
+  EXPECT_TRUE(items_match({"difference"}, {}, page.run("__numoraProbe.differencesFromLoad()")))
+      << "after \"Notīrīt\" the page is in its state at load";
+  EXPECT_EQ(session().first_load.state, page.run("__numoraProbe.state()").text)
+      << "after \"Notīrīt\" the page shows what the first load showed";
 }
 
+}  // namespace
 }  // namespace numora::e2e

@@ -4,6 +4,7 @@
 set -u
 numora=$1
 here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$here/xvfb_session.sh"
 FAILED=0
 log=$(mktemp)
@@ -21,8 +22,16 @@ read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/
 check "inner width is 650" 650 "$width"
 # The page keeps 720 points; the in-window menu bar adds its own height on top.
 menu_bar=$((height - 720))
-check "inner height is 720 plus a menu bar" yes "$( ((menu_bar > 0 && menu_bar < 60)) && echo yes || echo "$height")"
-wait_for_ink "$id" && check "the page is drawn through the scheme" yes yes || FAILED=1
+if ((menu_bar > 0 && menu_bar < 60)); then
+  check "inner height is 720 plus a menu bar" yes yes
+else
+  check "inner height is 720 plus a menu bar" yes "$height"
+fi
+if wait_for_ink "$id"; then
+  check "the page is drawn through the scheme" yes yes
+else
+  FAILED=1
+fi
 
 wmctrl -c Numora
 wait_for_exit "$APP_PID"
@@ -32,10 +41,13 @@ if grep -q 'error while running' "$log"; then check "no start-up error" none "$(
 
 # No display at all: the fatal path.
 status=0
-DISPLAY= WAYLAND_DISPLAY= "$numora" >"$log" 2>&1 || status=$?
+DISPLAY='' WAYLAND_DISPLAY='' "$numora" >"$log" 2>&1 || status=$?
 check "without a display it reports 'error while running'" 1 "$(grep -c 'error while running' "$log")"
-[[ $status -ne 0 ]] && check "without a display the status is non-zero" yes yes ||
+if [[ $status -ne 0 ]]; then
+  check "without a display the status is non-zero" yes yes
+else
   check "without a display the status is non-zero" non-zero "$status"
+fi
 
 rm -f "$log"
 exit $FAILED

@@ -1,16 +1,30 @@
-# Sourced by the window tests: a private X server with a small window manager, ended on exit.
-# Provides: DISPLAY, window_ids, wait_for_window, wait_for_ink, settled, wait_for_exit, check.
+#!/usr/bin/env bash
+# A private X server (a display number Xvfb picks itself), optionally with a small window
+# manager, ended on exit. The one X session of the window tests, the packaging test, the
+# screenshot tool and the benchmarks.
+#
+# Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
+# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS) and check (sets FAILED).
+# Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
+# and exits with its status.
 
 start_x_session() {
-  local fd_file
+  local fd_file display
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   trap stop_x_session EXIT
   for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$fd_file")"
+  display=$(head -n1 "$fd_file")
   rm -f "$fd_file"
+  if [[ -z $display ]]; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$display"
   unset WAYLAND_DISPLAY
+  # One instance per session bus: without a bus of its own, each test's program runs alone.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/numora-test-bus
   if [[ ${1:-} == --wm ]]; then
     openbox >/dev/null 2>&1 &
     WM_PID=$!
@@ -74,6 +88,7 @@ wait_for_exit() {
   done
   kill -0 "$1" 2>/dev/null && kill "$1"
   wait "$1"
+  # shellcheck disable=SC2034  # read by the scripts that source this file
   EXIT_STATUS=$?
 }
 
@@ -82,6 +97,19 @@ check() {  # check DESCRIPTION EXPECTED ACTUAL
     echo "ok - $1"
   else
     echo "not ok - $1: expected '$2', got '$3'"
+    # shellcheck disable=SC2034  # read by the scripts that source this file
     FAILED=1
   fi
 }
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  set -u
+  session=()
+  if [[ ${1:-} == --wm ]]; then
+    session=(--wm)
+    shift
+  fi
+  start_x_session "${session[@]}" || exit 1
+  "$@"
+  exit $?
+fi

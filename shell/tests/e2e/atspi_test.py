@@ -1,0 +1,326 @@
+#!/usr/bin/python3
+"""The real window as a screen reader sees it: its AT-SPI tree, typing and the answer read back.
+
+    atspi_test.py PATH-TO-NUMORA
+
+Runs under its own Xvfb and, inside it, its own session bus (dbus-run-session), where the
+accessibility bus and registry of at-spi2-core start on demand. Exit status 0 when every check
+passes, 1 when one fails, 77 (skipped) when the toolkit cannot expose the page's tree at all.
+"""
+
+import os
+import select
+import subprocess
+import sys
+import time
+
+import pyatspi
+from pyatspi import (ROLE_COMBO_BOX, ROLE_DOCUMENT_WEB, ROLE_ENTRY, ROLE_FILLER, ROLE_FRAME,
+                     ROLE_LIST_ITEM, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON)
+
+SKIPPED = 77
+INNER = "NUMORA_ATSPI_INNER"
+
+ENTRY_NAME = "Vārdi, burti, skaitļi"
+DATE_ENTRIES = ["Diena", "Mēnesis", "Gads", "Interesējošais gads"]
+ALPHABETS = [
+    "Latviešu alfabēts",
+    "Latīņu alfabēts",
+    "Vācu alfabēts",
+    "Zviedru alfabēts",
+    "Krievu alfabēts",
+    "Poļu alfabēts",
+    "Spāņu alfabēts",
+]
+TYPED = "Anna Ozola"
+EXPECTED_DIGITS = "1331 55591"
+XK_RETURN = 0xFF0D
+
+# The bounds below are safety nets for a busy machine, not timings.
+TREE_BOUND = 60.0
+TEXT_BOUND = 30.0
+POLL = 0.1
+
+
+def wait_until(bound, probe):
+    """The first true value of probe() within `bound` seconds, else the last value."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = probe()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(POLL)
+
+
+# --- Outer level: a private X server, then this script again inside a private session bus.
+
+
+def read_display(fd, bound=30.0):
+    """What Xvfb -displayfd writes: its display number and a newline."""
+    text = b""
+    deadline = time.monotonic() + bound
+    while not text.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            break
+        chunk = os.read(fd, 64)
+        if not chunk:
+            break
+        text += chunk
+    return text.decode().strip()
+
+
+def outer(numora):
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=[write_end],
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_end)
+    try:
+        display = read_display(read_end)
+        if not display:
+            print("not ok - Xvfb gave no display")
+            return 1
+        env = dict(os.environ, DISPLAY=":" + display, **{INNER: "1"})
+        for name in ("WAYLAND_DISPLAY", "NO_AT_BRIDGE", "GTK_A11Y", "AT_SPI_BUS_ADDRESS",
+                     "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
+        inner_run = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), numora], env=env
+        )
+        return inner_run.returncode
+    finally:
+        os.close(read_end)
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+
+
+# --- Inner level: the program and its tree, on the private session bus.
+
+
+class Checks:
+    def __init__(self):
+        self.failed = False
+
+    def check(self, description, expected, actual):
+        if expected == actual:
+            print(f"ok - {description}")
+        else:
+            print(f"not ok - {description}: expected {expected!r}, got {actual!r}")
+            self.failed = True
+        return expected == actual
+
+
+def children(node):
+    try:
+        return [c for c in (node.getChildAtIndex(i) for i in range(node.childCount)) if c]
+    except Exception:  # a node that went away while the tree changed
+        return []
+
+
+def descendants(node):
+    found, stack = [], [node]
+    while stack:
+        current = stack.pop()
+        found.append(current)
+        stack.extend(reversed(children(current)))
+    return found
+
+
+def role_and_name(node):
+    try:
+        return node.getRole(), node.name
+    except Exception:
+        return None, None
+
+
+def attribute(node, key):
+    try:
+        for pair in node.getAttributes():
+            name, _, value = pair.partition(":")
+            if name == key:
+                return value
+    except Exception:
+        pass
+    return None
+
+
+def outline(node, depth=0, limit=4):
+    """The top of the tree, as a person reading the failure would want it."""
+    role, name = role_and_name(node)
+    lines = [f"#   {'  ' * depth}{node.getRoleName() if role is not None else '?'} {name!r}"]
+    if depth < limit:
+        for child in children(node):
+            lines.extend(outline(child, depth + 1, limit))
+    return lines
+
+
+def toolkit_without_socket(app):
+    """GTK 4 before 4.14 has no AT-SPI socket: a web view cannot plug the page's tree into it."""
+    try:
+        name, version = app.get_toolkit_name(), app.get_toolkit_version()
+        major, minor = (int(part) for part in version.split(".")[:2])
+    except Exception:
+        return None
+    if name.lower() == "gtk" and major == 4 and minor < 14:
+        return f"{name} {version}"
+    return None
+
+
+def inner(numora):
+    # The program's own messages stay visible: they explain a failure.
+    program = subprocess.Popen([numora], stdin=subprocess.DEVNULL)
+    try:
+        return drive(program, Checks())
+    finally:
+        program.terminate()
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+
+
+def find_window(program):
+    """The program's frame "Numora" and its application node, or a reason there is none."""
+
+    def application():
+        if program.poll() is not None:
+            return "the program ended"
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == program.pid:
+                return app
+        return None
+
+    app = wait_until(TREE_BOUND, application)
+    if not app or isinstance(app, str):
+        return None, app or "no accessible application within the bound"
+
+    def frame():
+        frames = (c for c in children(app) if role_and_name(c) == (ROLE_FRAME, "Numora"))
+        return next(frames, None)
+
+    window = wait_until(TREE_BOUND, frame)
+    return (app, window), None if window else "no frame named Numora within the bound"
+
+
+def find_page(app, window):
+    """("page", nodes) once the whole page is in the tree; ("unexposable", toolkit, filler name)
+    when the toolkit cannot plug a web view's tree in; None when neither came within the bound."""
+
+    def page_or_verdict():
+        nodes = descendants(window)
+        documents = [n for n in nodes if role_and_name(n)[0] == ROLE_DOCUMENT_WEB]
+        if documents:
+            page = descendants(documents[0])
+            # The clearing button is the page's last control: its presence means all is there.
+            if any(role_and_name(n) == (ROLE_PUSH_BUTTON, "Notīrīt") for n in page):
+                return ("page", page)
+            return None
+        toolkit = toolkit_without_socket(app)
+        fillers = [n for n in nodes if role_and_name(n)[0] == ROLE_FILLER and not children(n)]
+        if toolkit and fillers:
+            return ("unexposable", toolkit, role_and_name(fillers[0])[1])
+        return None
+
+    return wait_until(TREE_BOUND, page_or_verdict)
+
+
+def check_controls(page, checks):
+    """The page's controls by role and name; returns the first entry and the result field."""
+
+    def named(role, name):
+        return [n for n in page if role_and_name(n) == (role, name)]
+
+    entries = named(ROLE_ENTRY, ENTRY_NAME)
+    checks.check(f"one entry named {ENTRY_NAME!r}", 1, len(entries))
+    for name in DATE_ENTRIES:
+        checks.check(f"one entry named {name!r}", 1, len(named(ROLE_ENTRY, name)))
+    combos = [n for n in page if role_and_name(n)[0] == ROLE_COMBO_BOX]
+    checks.check("one combo box", 1, len(combos))
+    if combos:
+        items = [role_and_name(n)[1] for n in descendants(combos[0])
+                 if role_and_name(n)[0] in (ROLE_MENU_ITEM, ROLE_LIST_ITEM)]
+        checks.check("the combo box offers the seven alphabets in order", ALPHABETS, items)
+    checks.check("two buttons named 'Aprēķināt'", 2, len(named(ROLE_PUSH_BUTTON, "Aprēķināt")))
+    checks.check("one button named 'Notīrīt'", 1, len(named(ROLE_PUSH_BUTTON, "Notīrīt")))
+
+    # What a screen reader announces for the controls the markup gives no label.
+    by_id = {attribute(n, "id"): n for n in page if role_and_name(n)[0] == ROLE_ENTRY}
+    unlabelled = [("the alphabet selector", combos[0] if combos else None),
+                  ("result_text", by_id.get("result_text")),
+                  ("result_sum", by_id.get("result_sum"))]
+    print("# names given to unlabelled controls: " + ", ".join(
+        f"{what} {role_and_name(node)[1]!r}" for what, node in unlabelled if node is not None))
+    result = by_id.get("result_text")
+    checks.check("the result field result_text is in the tree", True, result is not None)
+    return (entries[0] if entries else None), result
+
+
+def type_and_read(entry, result, checks):
+    # Focus first: Enter goes to the focused field. The page clears the placeholder on focus, so
+    # the entry's name changes from here on; the node found above stays the same object.
+    checks.check("the entry takes the focus", True, bool(entry.queryComponent().grabFocus()))
+    text = entry.queryText()
+    try:
+        editable = entry.queryEditableText()
+    except NotImplementedError:
+        editable = None
+    if editable is not None:
+        print("# typing through the EditableText interface")
+        editable.setTextContents(TYPED)
+    else:
+        print("# the entry offers no EditableText interface: typing through AT-SPI key synthesis")
+        pyatspi.Registry.generateKeyboardEvent(0, TYPED, pyatspi.KEY_STRING)
+    wait_until(TEXT_BOUND, lambda: text.getText(0, -1) == TYPED)
+    checks.check("the entry's text is what was typed", TYPED, text.getText(0, -1))
+    print(f"# the focused entry is announced as {role_and_name(entry)[1]!r}")
+
+    pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
+    answer = result.queryText()
+    wait_until(TEXT_BOUND, lambda: answer.getText(0, -1) == EXPECTED_DIGITS)
+    checks.check("Enter shows the digits in result_text", EXPECTED_DIGITS, answer.getText(0, -1))
+
+
+def drive(program, checks):
+    found, problem = find_window(program)
+    if problem:
+        print(f"not ok - the program's window in the tree: {problem}")
+        return 1
+    app, window = found
+    print("ok - a frame named Numora")
+
+    page = find_page(app, window)
+    if page and page[0] == "unexposable":
+        print(f"# SKIPPED: {page[1]} has no AT-SPI socket (it came with GTK 4.14), so the web")
+        print(f"# view is a childless filler named {page[2]!r} and the page's fields, buttons")
+        print("# and results do not exist for a screen reader. The window's tree:")
+        print("\n".join(outline(window)))
+        return SKIPPED
+    if not checks.check("the whole page is in the tree", True, bool(page)):
+        print("\n".join(outline(window)))
+        return 1
+
+    entry, result = check_controls(page[1], checks)
+    if entry is not None and result is not None:
+        type_and_read(entry, result, checks)
+    return 1 if checks.failed else 0
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: atspi_test.py PATH-TO-NUMORA", file=sys.stderr)
+        return 2
+    numora = os.path.abspath(sys.argv[1])
+    return inner(numora) if os.environ.get(INNER) else outer(numora)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

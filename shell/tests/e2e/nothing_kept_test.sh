@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Two runs that calculate and close, with a home and XDG folders of their own: afterwards no file
+# of the program's is left anywhere in them (the platform's GL shader cache and dconf may stay).
+#   nothing_kept_test.sh PATH-TO-NUMORA
+set -u
+numora=$1
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
+source "$(dirname "$0")/xvfb_session.sh"
+FAILED=0
+
+home=$(mktemp -d)
+mkdir -p "$home"/{config,cache,data,state,runtime}
+chmod 700 "$home/runtime"
+start_x_session --wm
+trap 'stop_x_session; rm -rf "$home"' EXIT
+
+for run in 1 2; do
+  HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
+    XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime "$numora" >/dev/null 2>&1 &
+  APP_PID=$!
+  wait_for_window Numora || exit 1
+  id=$(window_ids Numora | head -n1)
+  wait_for_ink "$id" || exit 1
+  xdotool windowfocus --sync "$id"
+  xdotool key --clearmodifiers Tab
+  xdotool type --delay 20 "Anna Ozola"
+  xdotool key --clearmodifiers Return
+  sleep 0.5
+  wmctrl -c Numora
+  wait_for_exit "$APP_PID"
+  APP_PID=
+  check "run $run ends with status 0" 0 "$EXIT_STATUS"
+done
+
+left=$(cd "$home" && find . -type f | grep -v -E '^\./cache/mesa_shader_cache/|^\./config/dconf/' | sort)
+check "no file is left behind" "" "$left"
+exit $FAILED

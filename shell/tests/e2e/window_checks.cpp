@@ -1,0 +1,59 @@
+// The window around the page: its title, the web view's size and the menu bar above it. The
+// widget calls here are the toolkit's own; the rest of the tests reach the view through the
+// page driver.
+#include <string>
+
+#include "page_session.h"
+
+namespace numora::e2e {
+namespace {
+
+// The view once it is on screen with its size.
+GtkWidget* mapped_view() {
+  PageDriver& page = session().page;
+  GtkWidget* view = GTK_WIDGET(page.view());
+  page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_compat::width(view) > 0; });
+  return view;
+}
+
+std::string size_of(GtkWidget* widget) {
+  return std::to_string(gtk_compat::width(widget)) + "x" +
+         std::to_string(gtk_compat::height(widget));
+}
+
+TEST(Window, IsTitledNumoraAsIsThePage) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  EXPECT_STREQ("Numora", gtk_window_get_title(page.window()));
+  EXPECT_TRUE(items_match({"title"}, {"Numora"}, page.run("[document.title]")))
+      << "the page's own title";
+}
+
+TEST(Window, GivesTheWebView650x720) { EXPECT_EQ("650x720", size_of(mapped_view())); }
+
+TEST(Window, HasAMenuBarRightAboveTheWebView) {
+  GtkWidget* view = mapped_view();
+  GtkWidget* bar = gtk_compat::previous_sibling(view);
+  GtkWidget* content = gtk_widget_get_parent(view);
+  ASSERT_TRUE(bar != nullptr && gtk_compat::is_menu_bar(bar) && gtk_compat::height(bar) > 0)
+      << "a menu bar stands right above the web view";
+  int x = -1, y = -1;
+  if (!gtk_compat::position_in(view, content, x, y)) x = y = -1;
+  const int bar_height = gtk_compat::height(bar);
+  EXPECT_EQ("0," + std::to_string(bar_height), std::to_string(x) + "," + std::to_string(y))
+      << "the web view starts below the menu bar";
+  EXPECT_EQ("650x" + std::to_string(720 + bar_height), size_of(content))
+      << "the window's content is the menu bar and 720 below it";
+}
+
+TEST(Window, TitleStaysNumoraWhenThePageRenamesItself) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  const ScriptResult set = page.run("document.title = 'Cits virsraksts'; document.title");
+  const bool seen = page.wait_until([&] { return page.title() == "Cits virsraksts"; });
+  EXPECT_TRUE(set.ok && seen) << "the web view reports the document's new title";
+  EXPECT_STREQ("Numora", gtk_window_get_title(page.window()));
+}
+
+}  // namespace
+}  // namespace numora::e2e
