@@ -152,6 +152,10 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // same pixels as its GL one, without a GL context of its own (about 55 MB less without a GPU).
   // A renderer the user has chosen still wins.
   g_setenv("GSK_RENDERER", "cairo", FALSE);
+  // Without a GPU, WebKit drawing its tiles on the CPU rather than through Mesa's GL gives the
+  // same look (by the perceptual check) in about 0.8 of the time and memory. Set before the first
+  // web process starts, which inherits it; a value the user set still wins.
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   if (!gtk_compat::init()) {
     const char* display = g_getenv("DISPLAY");
     throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
