@@ -37,7 +37,7 @@ ROLES = [("WebKitWebProces", "web"), ("WebKitNetworkPr", "network")]
 KEY_DELAY_MS = 2
 # Selected by keys the page handles in order: Ctrl+A is a menu accelerator, whose command can
 # overtake key presses still queued for the page at this speed and leave old text in the field.
-SELECT_ALL = ["key", "End", "shift+Home"]
+SELECT_ALL = ["End", "shift+Home"]
 
 
 def role(pid, root):
@@ -96,27 +96,25 @@ class Idle:
         return False
 
 
+def typed(text):
+    """The key names that type text (letters, digits and blanks)."""
+    return ["space" if c == " " else c for c in text]
+
+
 def calculation(i):
-    """xdotool arguments for calculation i, starting and ending in the letter field."""
+    """The keys of calculation i, starting and ending in the letter field."""
     if i % 10 == 9:
         day, month, year, wanted = DATES[(i // 10) % len(DATES)]
-        keys = ["key", "Tab", "type", day, "key", "Tab", "type", month, "key", "Tab",
-                "type", year, "key", "Tab", "type", wanted, "key", "Return"]
-        return keys + ["key", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab"]
-    return SELECT_ALL + ["type", NAMES[i % len(NAMES)], "key", "Return"]
+        keys = []
+        for field in (day, month, year, wanted):
+            keys += ["Tab"] + typed(field)  # Tab into a field selects what it holds
+        return keys + ["Return"] + ["shift+Tab"] * 4
+    return SELECT_ALL + typed(NAMES[i % len(NAMES)]) + ["Return"]
 
 
-def xdotool(env, args):
-    """One xdotool run for a whole batch; every command gets the same short delay."""
-    argv, i = ["xdotool"], 0
-    while i < len(args):
-        command = args[i]
-        j = i + 1
-        while j < len(args) and args[j] not in ("key", "type"):
-            j += 1
-        argv += [command, "--delay", str(KEY_DELAY_MS)] + args[i + 1:j]
-        i = j
-    subprocess.run(argv, env=env, check=True)
+def press(env, keys):
+    """One xdotool run for a whole batch of keys (xdotool's own type command cannot be chained)."""
+    subprocess.run(["xdotool", "key", "--delay", str(KEY_DELAY_MS)] + keys, env=env, check=True)
 
 
 class Window:
@@ -141,11 +139,11 @@ class Window:
         return before
 
     def probe(self):
-        """Calculates a name that differs and then the probe name; the picture of the latter."""
-        xdotool(self.env, SELECT_ALL + ["type", OTHER, "key", "Return"])
-        self.idle.wait()
-        xdotool(self.env, SELECT_ALL + ["type", PROBE, "key", "Return"])
-        return self.settled_picture()
+        """Calculates one name and then another; the pictures of both results."""
+        press(self.env, SELECT_ALL + typed(OTHER) + ["Return"])
+        other = self.settled_picture()
+        press(self.env, SELECT_ALL + typed(PROBE) + ["Return"])
+        return other, self.settled_picture()
 
 
 def start(argv, env, x, build, log):
@@ -212,8 +210,10 @@ def main():
             process, window = start(prefix + command, env, x, build, log)
             root = process.pid
             seen = {p: started(p) for p in tree(root)}
-            xdotool(env, ["key", "Tab"])  # the letter field comes first in the tab order
+            press(env, ["Tab"])  # the letter field comes first in the tab order
             reference = window.probe()
+            if reference[0] == reference[1]:
+                raise RuntimeError("two names gave the same picture: the keys do not reach the page")
             window.idle.wait()
             figures = [(0, memory(root))]
             began = time.monotonic()
@@ -224,7 +224,7 @@ def main():
                     batch = []
                     for i in range(done, done + n):
                         batch += calculation(i)
-                    xdotool(env, batch)
+                    press(env, batch)
                     done += n
                     window.idle.wait(quiet_s=0.2)
                     seen.update({p: started(p) for p in tree(root) if p not in seen})
