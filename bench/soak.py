@@ -29,8 +29,8 @@ import programs
 from proc_tree import end_tree, name, rollup, started, tree
 from x_session import PrivateX
 
-NAMES = ["Anna Ozola", "Janis Berzins", "Liga Kalnina", "Peteris Liepa", "Ilze Vitola",
-         "Karlis Zarins", "Marta Egle", "Andris Ozols", "Zane Krumina", "Edgars Sils"]
+# Short names: the keys, not the page's work, set the pace, and a key costs the same anywhere.
+NAMES = ["Anna", "Janis", "Liga", "Peteris", "Ilze", "Karlis", "Marta", "Andris", "Zane", "Edgars"]
 DATES = [("12", "3", "1985", "2024"), ("1", "11", "1970", "2025"), ("29", "2", "2000", "2030")]
 PROBE, OTHER = "Anna Ozola", "Zzz"
 ROLES = [("WebKitWebProces", "web"), ("WebKitNetworkPr", "network")]
@@ -77,11 +77,19 @@ class Idle:
     """Tells when the tree is back to its resting CPU use (a caret blinks, so never zero): every
     queued key handled."""
 
-    def __init__(self, root):
+    def __init__(self, root, limit_s=30):
+        """The resting rate: the lowest of one-second windows, until one is low (a tenth of a CPU
+        and a blinking caret) or limit_s has passed; start-up work can go on for seconds."""
         self.root = root
-        before = cpu_ticks(root)
-        time.sleep(2)
-        self.rest_per_s = (cpu_ticks(root) - before) / 2
+        deadline = time.monotonic() + limit_s
+        self.rest_per_s = self._rate(1.0)
+        while self.rest_per_s > 20 and time.monotonic() < deadline:
+            self.rest_per_s = min(self.rest_per_s, self._rate(1.0))
+
+    def _rate(self, seconds):
+        before = cpu_ticks(self.root)
+        time.sleep(seconds)
+        return (cpu_ticks(self.root) - before) / seconds
 
     def wait(self, quiet_s=0.5, limit_s=120):
         allowed = (self.rest_per_s * 1.5 + 4) * quiet_s
