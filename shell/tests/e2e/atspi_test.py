@@ -3,13 +3,12 @@
 
     atspi_test.py PATH-TO-NUMORA
 
-Runs under its own Xvfb and, inside it, its own session bus (dbus-run-session), where the
-accessibility bus and registry of at-spi2-core start on demand. Exit status 0 when every check
+Run it on a private X server and a private session bus (xvfb_session.sh, then dbus-run-session),
+where the accessibility bus and registry of at-spi2-core start on demand. Exit status 0 when every check
 passes, 1 when one fails, 77 (skipped) when the toolkit cannot expose the page's tree at all.
 """
 
 import os
-import select
 import subprocess
 import sys
 import time
@@ -19,7 +18,6 @@ from pyatspi import (ROLE_COMBO_BOX, ROLE_DOCUMENT_WEB, ROLE_ENTRY, ROLE_FILLER,
                      ROLE_LIST_ITEM, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON)
 
 SKIPPED = 77
-INNER = "NUMORA_ATSPI_INNER"
 
 ENTRY_NAME = "Vārdi, burti, skaitļi"
 DATE_ENTRIES = ["Diena", "Mēnesis", "Gads", "Interesējošais gads"]
@@ -50,59 +48,6 @@ def wait_until(bound, probe):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(POLL)
-
-
-# --- Outer level: a private X server, then this script again inside a private session bus.
-
-
-def read_display(fd, bound=30.0):
-    """What Xvfb -displayfd writes: its display number and a newline."""
-    text = b""
-    deadline = time.monotonic() + bound
-    while not text.endswith(b"\n") and time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            break
-        chunk = os.read(fd, 64)
-        if not chunk:
-            break
-        text += chunk
-    return text.decode().strip()
-
-
-def outer(numora):
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[write_end],
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_end)
-    try:
-        display = read_display(read_end)
-        if not display:
-            print("not ok - Xvfb gave no display")
-            return 1
-        env = dict(os.environ, DISPLAY=":" + display, **{INNER: "1"})
-        for name in ("WAYLAND_DISPLAY", "NO_AT_BRIDGE", "GTK_A11Y", "AT_SPI_BUS_ADDRESS",
-                     "DBUS_SESSION_BUS_ADDRESS"):
-            env.pop(name, None)
-        inner_run = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), numora], env=env
-        )
-        return inner_run.returncode
-    finally:
-        os.close(read_end)
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
-
-
-# --- Inner level: the program and its tree, on the private session bus.
 
 
 class Checks:
@@ -319,7 +264,7 @@ def main():
         print("usage: atspi_test.py PATH-TO-NUMORA", file=sys.stderr)
         return 2
     numora = os.path.abspath(sys.argv[1])
-    return inner(numora) if os.environ.get(INNER) else outer(numora)
+    return inner(numora)
 
 
 if __name__ == "__main__":
