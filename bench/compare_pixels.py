@@ -149,8 +149,7 @@ def main():
     try:
         page_url = programs.stage_page(stage)
         known = programs.standard(build, page_url)
-        chosen = [known[s] if s in known else programs.parse_extra(s, page_url)
-                  for s in (args.a, args.b)]
+        chosen = programs.resolve((args.a, args.b), known, page_url)
         pictures = [{}, {}]  # per program: digest -> (picture, times seen)
         with PrivateX() as x, open(Path(stage) / "programs.log", "w") as log:
             for run in range(args.runs):

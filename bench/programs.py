@@ -51,6 +51,11 @@ def standard(build, page_url):
     return known
 
 
+def resolve(names, known, page_url):
+    """Each of `names` as a known program, or as NAME=COMMAND (parse_extra)."""
+    return [known[n] if n in known else parse_extra(n, page_url) for n in names]
+
+
 def parse_extra(given, page_url):
     """NAME=COMMAND, the command split as a shell would, with {page} for the page's URL."""
     name, _, command = given.partition("=")

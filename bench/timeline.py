@@ -96,8 +96,7 @@ def main():
     try:
         page_url = programs.stage_page(stage)
         known = programs.standard(build, page_url)
-        chosen = [known[s] if s in known else programs.parse_extra(s, page_url)
-                  for s in (args.program or ["numora"])]
+        chosen = programs.resolve(args.program or ["numora"], known, page_url)
         prefix = programs.offline_prefix()
         runs = {p.name: [] for p in chosen}
         x = PrivateX()
