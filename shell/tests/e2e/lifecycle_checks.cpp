@@ -50,6 +50,15 @@ std::vector<pid_t> descendants_named(const std::string& name) {
   return found;
 }
 
+// Whether process `pid` has ended: gone, or a zombie its parent has not reaped yet.
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t end_of_name = line.rfind(')');
+  return end_of_name != std::string::npos && line.compare(end_of_name + 2, 1, "Z") == 0;
+}
+
 // Calculates 'Anna Ozola' in the Latvian alphabet with Enter and returns result_text.
 std::string anna_ozola(PageDriver& page) {
   const ScriptResult result = page.run(
@@ -99,6 +108,9 @@ TEST(NetworkProcess, WhenItIsKilledCalculatingAndClearingGoOn) {
   const std::vector<pid_t> network = descendants_named("WebKitNetworkPr");
   ASSERT_EQ(1u, network.size()) << "one network process";
   ASSERT_EQ(0, kill(network[0], SIGKILL));
+  // As after a crash some time ago: the process has gone before the page needs it again.
+  ASSERT_TRUE(page.wait_until([&] { return ended(network[0]); })) << "the network process ends";
+  page.wait_until([] { return false; }, 1);
   EXPECT_EQ("1331 55591", anna_ozola(page));
   const int finished = page.loads_finished();
   page.run("document.getElementById('btn0').click(); true");
