@@ -8,7 +8,7 @@ case $kind in
     output=$(desktop-file-validate "$file" 2>&1)
     status=$?
     findings=$output  # silent for a clean file; hints exit 0 but still count here
-    # SingleMainWindow is a key of the Desktop Entry specification 1.5, which validators before
+    # SingleMainWindow is a key of Desktop Entry 1.5, which validators before
     # 0.27 (Debian 12 has 0.26) do not know yet; that one finding alone is let through there.
     validator=$(dpkg-query -W -f='${Version}' desktop-file-utils 2>/dev/null)
     if dpkg --compare-versions "${validator:-0}" lt 0.27; then
