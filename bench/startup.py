@@ -130,19 +130,8 @@ def main():
         log = open(Path(stage) / "programs.log", "w")
 
         def measured(n):
-            # A display lost under a run (the machine is shared) is started anew, and the run
-            # made again: up to three times.
-            nonlocal x
-            for attempt in range(3):
-                try:
-                    return measure(available[n], x, watch_exe, args.settle, log, prefix)
-                except RuntimeError as e:
-                    gone = "gone" if x.server.poll() is not None else "alive"
-                    print(f"{n}: {e} (X server {gone}); {'again on a new display' if attempt < 2 else 'giving up'}",
-                          flush=True)
-                    x.close()
-                    x = PrivateX()
-            raise RuntimeError(f"{n}: no run succeeded")
+            return x.run_retrying(
+                n, lambda x: measure(available[n], x, watch_exe, args.settle, log, prefix))
 
         try:
             print(f"Xvfb {x.display}; a first, unreported round warms the caches", flush=True)

@@ -102,18 +102,7 @@ def main():
         x = PrivateX()
 
         def measured(p, r):
-            # A display lost under a run (the machine is shared) is started anew, and the run
-            # made again: up to three times.
-            nonlocal x
-            for attempt in range(3):
-                try:
-                    return run_once(p, x, build, stage, r, prefix)
-                except RuntimeError as e:
-                    print(f"{p.name}: {e} (X server {'gone' if x.server.poll() is not None else 'alive'})",
-                          flush=True)
-                    x.close()
-                    x = PrivateX()
-            raise RuntimeError(f"{p.name}: no run succeeded")
+            return x.run_retrying(p.name, lambda x: run_once(p, x, build, stage, r, prefix))
 
         try:
             for p in chosen:  # an unreported warm-up

@@ -21,6 +21,20 @@ class PrivateX:
             self.server.kill()
             raise RuntimeError("Xvfb did not start")
 
+    def run_retrying(self, name, run, attempts=3):
+        """run(self), made again on a new display when a run loses its display (the machine is
+        shared): up to `attempts` times."""
+        for attempt in range(attempts):
+            try:
+                return run(self)
+            except RuntimeError as e:
+                gone = "gone" if self.server.poll() is not None else "alive"
+                then = "again on a new display" if attempt < attempts - 1 else "giving up"
+                print(f"{name}: {e} (X server {gone}); {then}", flush=True)
+                self.close()
+                self.__init__()
+        raise RuntimeError(f"{name}: no run succeeded")
+
     def env(self, base=None):
         env = dict(os.environ if base is None else base)
         env["DISPLAY"] = self.display
