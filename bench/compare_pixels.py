@@ -147,9 +147,7 @@ def main():
     build = Path(args.build).resolve()
     stage = programs.scratch_dir()
     try:
-        page_url = programs.stage_page(stage)
-        known = programs.standard(build, page_url)
-        chosen = programs.resolve((args.a, args.b), known, page_url)
+        chosen = programs.staged(build, stage, (args.a, args.b))
         pictures = [{}, {}]  # per program: digest -> (picture, times seen)
         with PrivateX() as x, open(Path(stage) / "programs.log", "w") as log:
             for run in range(args.runs):

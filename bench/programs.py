@@ -51,8 +51,11 @@ def standard(build, page_url):
     return known
 
 
-def resolve(names, known, page_url):
-    """Each of `names` as a known program, or as NAME=COMMAND (parse_extra)."""
+def staged(build, stage, names):
+    """The page staged into `stage`, and each of `names` as a known program or as NAME=COMMAND
+    (parse_extra) showing it."""
+    page_url = stage_page(stage)
+    known = standard(build, page_url)
     return [known[n] if n in known else parse_extra(n, page_url) for n in names]
 
 

@@ -94,9 +94,7 @@ def main():
     build = Path(args.build).resolve()
     stage = programs.scratch_dir()
     try:
-        page_url = programs.stage_page(stage)
-        known = programs.standard(build, page_url)
-        chosen = programs.resolve(args.program or ["numora"], known, page_url)
+        chosen = programs.staged(build, stage, args.program or ["numora"])
         prefix = programs.offline_prefix()
         runs = {p.name: [] for p in chosen}
         x = PrivateX()
