@@ -44,10 +44,10 @@ test-other-backend: build-other-backend
 	ctest --preset other-backend --parallel 4
 
 # The benchmarks are configured only here: the calculator's own build needs none of what they link.
-bench: deps
+bench: build-other-backend
 	cmake --preset $(PRESET) -DNUMORA_BENCH=ON
 	cmake --build --preset $(PRESET) --parallel $(JOBS)
-	./bench/run-all $(BUILD) build/$(PRESET)-other-backend
+	./bench/run-all $(BUILD) build/other-backend
 
 # A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long, from the one
 # seed corpus.
