@@ -14,6 +14,7 @@ start_x_session --wm
 APP_PID=$!
 wait_for_window Numora
 id=$(window_ids Numora | head -n1)
+[[ -n $id ]] || { echo "the window went away" >&2; exit 1; }
 wait_for_ink "$id"
 
 # The page's tab order starts at the text field, then day, month, year and the year of interest.
@@ -29,10 +30,10 @@ keys key Return
 # A click on the empty ground below the tables takes the focus, and its blinking caret, off the fields.
 keys mousemove --window "$id" 400 598 click 1
 
-capture() { import -window "$id" png:- 2>/dev/null | convert png:- -strip rgba:- | sha1sum; }
+capture() { capture_window "$id" | convert png:- -strip rgba:- | sha1sum; }
 settled capture >/dev/null
 mkdir -p "$(dirname "$out")"
-import -window "$id" png:- | convert png:- -strip "$out"
+capture_window "$id" | convert png:- -strip "$out"
 wmctrl -c Numora
 wait_for_exit "$APP_PID"
 APP_PID=

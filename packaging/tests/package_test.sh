@@ -125,8 +125,10 @@ inspect_package() {
   rm -rf "$unpacked"
 }
 
-# Informational tags lintian may give, each as [tag]="the reason it stays". None today.
-declare -A ALLOWED_INFO=()
+# Informational tags lintian may give, each as [tag]="the reason it stays".
+declare -A ALLOWED_INFO=(
+  [hardening-no-fortify-functions]="every copy into a buffer of fixed size checks its length first, so FORTIFY_SOURCE has no call left to check; hardening_test.sh shows it is on"
+)
 
 lint_package() {
   identity "$@"
@@ -160,6 +162,7 @@ as_root=()
 INSTALLED=0
 APP_PID=
 work=
+install_mark=/var/tmp/numora-package-test.installed
 
 is_installed() { dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed'; }
 
@@ -174,7 +177,9 @@ cleanup() {
   if declare -F stop_x_session >/dev/null; then stop_x_session; fi
   if ((INSTALLED)) && is_installed; then
     echo "# removing the package after a failure"
-    if ! remove_package; then
+    if remove_package; then
+      rm -f "$install_mark"
+    else
       echo "not ok - could not remove $name; remove it by hand: apt-get remove $name"
     fi
   fi
@@ -203,13 +208,21 @@ install_and_run() {
 
   # Two test runs on one machine would install and remove the same package under each other.
   exec 9>"${TMPDIR:-/tmp}/numora-package-test.lock"
-  flock -w 900 9 || { echo "not ok - another package test kept the lock"; exit 1; }
+  flock -w 240 9 || { echo "not ok - another package test kept the lock for 4 minutes"; exit 1; }
+  # A run that was killed (no trap runs on SIGKILL) leaves its mark beside what it installed:
+  # that package is this test's to remove, never one the machine's owner installed.
+  if [[ -e $install_mark ]] && is_installed; then
+    echo "# removing the package an earlier, interrupted run of this test left installed"
+    remove_package || { echo "not ok - could not remove $name left by an earlier run"; exit 1; }
+  fi
+  rm -f "$install_mark"
   if is_installed || [[ -e $executable ]]; then
     echo "not ok - $name is already on this machine (a package or $executable); this test installs and removes it, so remove that first"
     exit 1
   fi
 
   INSTALLED=1
+  : >"$install_mark"
   if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
     apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1; then
     echo "not ok - apt-get install $deb:"
@@ -246,6 +259,7 @@ install_and_run() {
 
   if remove_package; then
     INSTALLED=0
+    rm -f "$install_mark"
   else
     echo "not ok - apt-get remove $name:"
     cat "$work/apt.log"

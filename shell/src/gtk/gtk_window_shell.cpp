@@ -2,6 +2,9 @@
 // WebKitGTK 4.1; what differs between them lives in gtk_compat.h and webkit_compat.h.
 #include "gtk/gtk_window_shell.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
 #include "gtk/scheme_bridge.h"
+#include "gtk/single_instance.h"
+#include "sandbox_records.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -144,10 +149,26 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
+// At exit, however the run ends: WebKit leaves its sandbox's records of this program's web
+// processes in the user's runtime folder (the cache folder when there is none).
+struct SandboxRecordsRemoval {
+  SandboxRecordsRemoval() = default;
+  SandboxRecordsRemoval(const SandboxRecordsRemoval&) = delete;
+  SandboxRecordsRemoval& operator=(const SandboxRecordsRemoval&) = delete;
+  ~SandboxRecordsRemoval() {
+    remove_own_sandbox_records(std::filesystem::path(g_get_user_runtime_dir()) / ".flatpak",
+                               static_cast<long>(getpid()));
+  }
+};
+
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
+  // Declared first, so that it runs after the application and its web views are gone.
+  const SandboxRecordsRemoval remove_records_at_exit;
+  // Before GTK and any web process start: both take the session bus from the environment.
+  const bool bus_usable = prepare_session_bus(context.product.name);
   // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
   // same pixels as its GL one, without a GL context of its own (about 55 MB less without a GPU).
   // A renderer the user has chosen still wins.
@@ -166,13 +187,13 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
   g_set_application_name(shell.context.product.name.c_str());
 
-  // One instance per session: a second start presents the running window and ends. Without a
-  // session bus GApplication runs on its own, as a non-unique application.
-  GObjectPtr<GtkApplication> app(
-      gtk_application_new(shell.context.product.identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-  if (!app) throw std::runtime_error("cannot create the application");
-  g_signal_connect(app.get(), "startup", G_CALLBACK(on_startup), &shell);
-  g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &shell);
+  // One instance per session: a second start presents the running window and ends.
+  GObjectPtr<GtkApplication> app =
+      new_application(shell.context.product.identifier, shell.context.product.name, bus_usable,
+                      [&shell](GtkApplication* candidate) {
+                        g_signal_connect(candidate, "startup", G_CALLBACK(on_startup), &shell);
+                        g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);
+                      });
 
   // No arguments reach GLib: the program takes none.
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);

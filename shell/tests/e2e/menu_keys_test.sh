@@ -16,16 +16,30 @@ wait_for_ink "$id" || exit 1
 xdotool windowfocus --sync "$id"
 sleep 0.5
 
-# Everything below the text field, where no caret blinks: the letter calculator's results.
+# Everything below the text field, where no caret blinks: the letter calculator's results, saved
+# to FILE once the window has stopped repainting.
+shots=$(mktemp -d)
+trap 'stop_x_session; rm -rf "$shots"' EXIT
 # shellcheck disable=SC2317  # called through settled
-capture() { import -window "$id" -crop 650x80+0+180 +repage rgb:- 2>/dev/null | md5sum; }
-results() { settled capture; }
+region() { capture_window "$id" | convert png:- -crop 650x80+0+180 +repage "${1:-rgb:-}"; }
+# shellcheck disable=SC2317
+region_sum() { region | md5sum; }
+results() {  # results FILE
+  settled region_sum >/dev/null
+  region "$shots/$1.png"
+}
+# A repaint of the same text may be antialiased a little differently: "same" allows a few pixels.
+same_results() {  # same_results A B
+  local differing
+  differing=$(compare -metric AE -fuzz 25% "$shots/$1.png" "$shots/$2.png" null: 2>&1)
+  awk -v n="$differing" 'BEGIN { exit !(n + 0 < 40) }' && echo same || echo "differing in $differing pixels"
+}
 key() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 
 key Tab  # the text field comes first in the tab order
 xdotool type --delay 20 "Anna Ozola"
 key Return
-typed=$(results)
+results typed
 
 key ctrl+a ctrl+x
 clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
@@ -35,8 +49,8 @@ for _ in $(seq 50); do
 done
 check "Ctrl-A then Ctrl-X puts the text on the clipboard" "Anna Ozola" "$(clipboard)"
 key Return
-emptied=$(results)
-if [[ $emptied != "$typed" ]]; then
+results emptied
+if [[ $(same_results emptied typed) != same ]]; then
   check "Ctrl-X empties the field" yes yes
 else
   check "Ctrl-X empties the field" "other results" "the same results"
@@ -46,9 +60,10 @@ fi
 key ctrl+v
 for _ in $(seq 20); do
   key Return
-  [[ $(results) == "$typed" ]] && break
+  results pasted
+  [[ $(same_results pasted typed) == same ]] && break
 done
-check "Ctrl-V brings the text back" "$typed" "$(results)"
+check "Ctrl-V brings the text back" same "$(same_results pasted typed)"
 
 key ctrl+q
 wait_for_exit "$APP_PID"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Two runs that calculate and close, with a home and XDG folders of their own: afterwards no file
-# of the program's is left anywhere in them (the platform's GL shader cache and dconf may stay).
+# Runs that calculate and close, with a home and XDG folders of their own, one of them with no
+# runtime folder (WebKit then keeps its sandbox's records in the cache folder): afterwards no
+# file is left anywhere in them but the platform's own, dconf's and the GL shader cache.
 #   nothing_kept_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
@@ -14,9 +15,11 @@ chmod 700 "$home/runtime"
 start_x_session --wm
 trap 'stop_x_session; rm -rf "$home"' EXIT
 
-for run in 1 2; do
-  HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
-    XDG_STATE_HOME=$home/state XDG_RUNTIME_DIR=$home/runtime "$numora" >/dev/null 2>&1 &
+for run in 1 2 3; do
+  runtime=(XDG_RUNTIME_DIR="$home/runtime")
+  ((run == 3)) && runtime=(-u XDG_RUNTIME_DIR)
+  env "${runtime[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" "$numora" >/dev/null 2>&1 &
   APP_PID=$!
   wait_for_window Numora || exit 1
   id=$(window_ids Numora | head -n1)
@@ -32,6 +35,11 @@ for run in 1 2; do
   check "run $run ends with status 0" 0 "$EXIT_STATUS"
 done
 
-left=$(cd "$home" && find . -type f | grep -v -E '^\./cache/mesa_shader_cache/|^\./config/dconf/' | sort)
+# Files, sockets and links alike. The platform's: GL shaders, dconf's settings and its runtime
+# marker, and the empty placeholder that every WebKit program's sandbox shares for the
+# accessibility bus (both in the cache folder when there is no runtime folder).
+platform='^\./cache/mesa_shader_cache/|^\./config/dconf/user$|^\./(runtime|cache)/dconf/user$'
+platform+='|^\./cache/webkitgtk/at-spi-bus$'
+left=$(cd "$home" && find . ! -type d | grep -v -E "$platform" | sort)
 check "no file is left behind" "" "$left"
 exit $FAILED

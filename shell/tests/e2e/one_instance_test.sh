@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # One instance per session: a second start presents the running window and ends with status 0.
-# Without any session bus each start runs on its own, as it always did.
+# Where the session bus cannot be used each start runs on its own, as it always did.
 #   one_instance_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
+scratch=$(mktemp -d)
 start_x_session --wm
+trap 'stop_x_session; rm -rf "$scratch"' EXIT
 
 # Starts a first instance and then a second one; prints "result", how the second ended and how
 # many windows there were (the session's own services may print too).
@@ -38,7 +40,9 @@ read -r _ status windows < <(dbus-run-session -- bash -c "$(declare -f two_start
 check "with a session bus the second start ends with status 0" 0 "$status"
 check "with a session bus there is still one window" 1 "$windows"
 
-read -r _ status windows < <(DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus two_starts | grep '^result ')
-check "without a session bus the second start keeps running" running "$status"
-check "without a session bus each start has its window" 2 "$windows"
+# A bus that is gone: the program is expected to survive it, on its own.
+gone="unix:path=$scratch/gone"
+read -r _ status windows < <(DBUS_SESSION_BUS_ADDRESS=$gone two_starts | grep '^result ')
+check "without a usable session bus the second start keeps running" running "$status"
+check "without a usable session bus each start has its window" 2 "$windows"
 exit $FAILED

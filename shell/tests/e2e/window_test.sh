@@ -33,6 +33,15 @@ else
   FAILED=1
 fi
 
+# Which path this run tried: users' desktops confine the web process in bubblewrap. Where
+# bubblewrap works, WebKit must have used it, unless WebKit itself said it turned it off.
+sandbox=$(sandbox_state "$APP_PID" "$log")
+echo "# sandbox: $sandbox"
+if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
+  ! grep -q -i 'sandboxing will be disabled' "$log"; then
+  check "the web process runs inside bubblewrap" on "$sandbox"
+fi
+
 wmctrl -c Numora
 wait_for_exit "$APP_PID"
 check "closing the window ends the program with status 0" 0 "$EXIT_STATUS"

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# A private X server (a display number Xvfb picks itself), optionally with a small window
-# manager, ended on exit. The one X session of the window tests, the packaging test, the
-# screenshot tool and the benchmarks.
+# A private X server (a display number Xvfb picks itself) and a private session bus, optionally
+# with a small window manager, ended on exit. The one X session of the window tests, the
+# packaging test, the screenshot tool and the benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS) and check (sets FAILED).
+# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), sandbox_state and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
 
@@ -23,8 +23,7 @@ start_x_session() {
   fi
   export DISPLAY=":$display"
   unset WAYLAND_DISPLAY
-  # One instance per session bus: without a bus of its own, each test's program runs alone.
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/numora-test-bus
+  start_session_bus || return 1
   if [[ ${1:-} == --wm ]]; then
     openbox >/dev/null 2>&1 &
     WM_PID=$!
@@ -32,11 +31,47 @@ start_x_session() {
   fi
 }
 
+# A real bus of the session's own: one instance never reaches across tests, and WebKit's sandbox
+# has a real socket to hand its web process (it aborts the program on a bus path that is gone).
+# It starts no services on demand, so that nothing outlives the session.
+start_session_bus() {
+  local config address_file address
+  BUS_DIR=$(mktemp -d)
+  config=$BUS_DIR/bus.conf
+  cat >"$config" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$BUS_DIR</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  address_file=$BUS_DIR/address
+  dbus-daemon --config-file="$config" --nofork --nopidfile --print-address=3 3>"$address_file" \
+    >/dev/null 2>&1 &
+  BUS_PID=$!
+  for _ in $(seq 100); do [[ -s $address_file ]] && break; sleep 0.1; done
+  address=$(head -n1 "$address_file")
+  if [[ -z $address ]]; then
+    echo "the session bus did not start within 10 s" >&2
+    return 1
+  fi
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 stop_x_session() {
   [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
   [[ -n ${WM_PID:-} ]] && kill "$WM_PID" 2>/dev/null
+  [[ -n ${BUS_PID:-} ]] && kill "$BUS_PID" 2>/dev/null
   [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
+  [[ -n ${BUS_DIR:-} ]] && rm -rf "$BUS_DIR"
 }
 
 # The ids of the visible top-level windows called exactly NAME.
@@ -44,27 +79,62 @@ window_ids() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
 
 # The bounds below are safety nets for a busy machine, not timings.
 wait_for_window() {
-  for _ in $(seq 600); do
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
     window_ids "$1" | grep -q . && return 0
     sleep 0.1
   done
-  echo "no window named $1 appeared" >&2
+  echo "no window named $1 appeared within a minute" >&2
   return 1
+}
+
+# A capture of window ID as PNG on standard output. Never of no window: `import -window ""`
+# waits for a click; nor longer than a few seconds.
+capture_window() {
+  if [[ -z ${1:-} ]]; then
+    echo "capture_window: no window id" >&2
+    return 1
+  fi
+  timeout 10 import -window "$@" png:- 2>/dev/null
 }
 
 # Share of dark pixels in a capture of window ID: above 0 once the page's text is drawn.
 page_ink() {
-  import -window "$1" png:- 2>/dev/null |
-    convert png:- -colorspace Gray -threshold 50% -negate -format '%[fx:mean]' info:
+  capture_window "$1" | convert png:- -colorspace Gray -threshold 50% -negate -format '%[fx:mean]' info:
 }
 
 wait_for_ink() {
-  for _ in $(seq 600); do
+  if [[ -z ${1:-} ]]; then
+    echo "wait_for_ink: no window id (no window appeared)" >&2
+    return 1
+  fi
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
     awk -v v="$(page_ink "$1")" 'BEGIN { exit !(v > 0.001) }' && return 0
     sleep 0.1
   done
-  echo "window $1 never showed the page" >&2
+  echo "window $1 did not show the page within a minute" >&2
   return 1
+}
+
+# Whether the web processes below PID run confined: "on" when bubblewrap is among PID's
+# descendants, else "off" and why, from the program's standard error in LOG.
+sandbox_state() {  # sandbox_state PID LOG
+  local pids=$1 children all=$1
+  while [[ -n $pids ]]; do
+    children=$(for p in $pids; do pgrep -P "$p"; done)
+    all="$all $children"
+    pids=$children
+  done
+  for p in $all; do
+    if [[ $(cat "/proc/$p/comm" 2>/dev/null) == bwrap ]]; then
+      echo "on"
+      return
+    fi
+  done
+  local why
+  why=$(grep -m1 -i -E 'bubblewrap|sandbox' "$2" 2>/dev/null)
+  echo "off (${why:-no bubblewrap around the web process})"
 }
 
 # What COMMAND... prints once two runs of it in a row agree: a busy machine repaints late.
