@@ -3,6 +3,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <string>
 
 namespace numora::gtk_compat {
@@ -132,9 +133,23 @@ inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) 
 #endif
 }
 
-// Calls `on_key(keyval, state, data)` for every key pressed in `window`, before the focused
-// widget sees it; the key goes on to that widget either way.
-using KeyObserver = void (*)(guint keyval, GdkModifierType state, gpointer data);
+// A key press that the observer below may meet twice: WebKitGTK 6.0 hands a key the page did
+// not take back to GTK, the same event again. GTK 3 never does, and has no identity for it.
+struct EventUnref {
+  void operator()(GdkEvent* event) const {
+#if GTK_MAJOR_VERSION >= 4
+    gdk_event_unref(event);
+#else
+    (void)event;
+#endif
+  }
+};
+using HeldEvent = std::unique_ptr<GdkEvent, EventUnref>;
+
+// Calls `on_key(keyval, state, event, data)` for every key pressed in `window`, before the
+// focused widget sees it; the key goes on to that widget unless `on_key` returns true. `event`
+// is the press, held (a repeat of a press is the same event), or empty where that cannot be told.
+using KeyObserver = bool (*)(guint keyval, GdkModifierType state, HeldEvent event, gpointer data);
 
 inline void observe_keys(GtkWindow* window, KeyObserver on_key, gpointer data) {
   struct Observer {
@@ -147,11 +162,12 @@ inline void observe_keys(GtkWindow* window, KeyObserver on_key, gpointer data) {
   gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   g_signal_connect_data(
       keys, "key-pressed",
-      G_CALLBACK(+[](GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+      G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
                      gpointer self) -> gboolean {
         auto* o = static_cast<Observer*>(self);
-        o->on_key(keyval, state, o->data);
-        return FALSE;
+        GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
+        HeldEvent held(event != nullptr ? gdk_event_ref(event) : nullptr);
+        return o->on_key(keyval, state, std::move(held), o->data) ? TRUE : FALSE;
       }),
       observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
       GConnectFlags{});
@@ -161,22 +177,25 @@ inline void observe_keys(GtkWindow* window, KeyObserver on_key, gpointer data) {
       window, "key-press-event",
       G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
         auto* o = static_cast<Observer*>(self);
-        o->on_key(event->keyval, static_cast<GdkModifierType>(event->state), o->data);
-        return FALSE;
+        return o->on_key(event->keyval, static_cast<GdkModifierType>(event->state), nullptr,
+                         o->data)
+                   ? TRUE
+                   : FALSE;
       }),
       observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
       GConnectFlags{});
 #endif
 }
 
-// Calls `on_change(data)` whenever the window's focus widget changes.
+// Calls `on_change(data)` whenever the window's focus widget has changed.
 inline void observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpointer data) {
 #if GTK_MAJOR_VERSION >= 4
-  const char* signal = "notify::focus-widget";
+  g_signal_connect_swapped(window, "notify::focus-widget", G_CALLBACK(on_change), data);
 #else
-  const char* signal = "set-focus";
+  // After the class handler: only then is the new widget the window's focus.
+  g_signal_connect_data(window, "set-focus", G_CALLBACK(on_change), data, nullptr,
+                        static_cast<GConnectFlags>(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
 #endif
-  g_signal_connect_swapped(window, signal, G_CALLBACK(on_change), data);
 }
 
 // Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the

@@ -126,6 +126,35 @@ void press(const std::string& keys) {
       << command;
 }
 
+// Runs the xdotool `command` to its end while the window waits: every key is queued before the
+// window handles the first.
+void press_all_at_once(const std::string& command) {
+  ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr))
+      << command;
+}
+
+// Runs the xdotool `command` while the window goes on handling what comes.
+void press_while_running(PageDriver& page, const std::string& command) {
+  gchar** argv = nullptr;
+  ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) << command;
+  GPid pid = 0;
+  const bool started =
+      g_spawn_async(nullptr, argv, nullptr,
+                    static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                    nullptr, nullptr, &pid, nullptr);
+  g_strfreev(argv);
+  ASSERT_TRUE(started) << command;
+  bool done = false;
+  g_child_watch_add(
+      pid,
+      +[](GPid child, gint, gpointer flag) {
+        g_spawn_close_pid(child);
+        *static_cast<bool*>(flag) = true;
+      },
+      &done);
+  EXPECT_TRUE(page.wait_until([&] { return done; }, 60)) << command;
+}
+
 // Whether the page has the keyboard focus, and the id of its focused element.
 std::string page_focus(PageDriver& page) {
   const ScriptResult focus = page.run(
@@ -179,6 +208,46 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
     }
   }
   press("Escape");  // leaves no menu open for the tests after this one
+}
+
+// `count` presses of `key`, all sent before the window handles the first (the test's main loop
+// waits for xdotool), or one at a time with `delay_ms` between them while the window runs.
+std::string focus_after_presses(PageDriver& page, const std::string& key, int count, int delay_ms) {
+  page.run("document.getElementById('entered_text').focus(); true");
+  if (focus_after(page, "page:entered_text") != "page:entered_text") return "no start";
+  std::string command = "xdotool key --clearmodifiers --delay " + std::to_string(delay_ms);
+  for (int i = 0; i < count; ++i) command += " " + key;
+  if (delay_ms == 0) {
+    press_all_at_once(command);
+  } else {
+    press_while_running(page, command);
+  }
+  // Settled: the same focus for two seconds.
+  std::string last = page_focus(page), now;
+  for (int same = 0; same < 2;) {
+    page.wait_until([] { return false; }, 1);
+    now = page_focus(page);
+    same = now == last ? same + 1 : 0;
+    last = now;
+  }
+  return last;
+}
+
+TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  const std::string window = "$(xdotool search --onlyvisible --name '^" +
+                             std::string(gtk_window_get_title(page.window())) + "$' | head -n 1)";
+  ASSERT_EQ(0, system(("xdotool windowfocus --sync " + window).c_str()));
+  struct Case {
+    const char* key;
+    int count;
+  };
+  for (const Case& c : {Case{"Tab", 50}, Case{"shift+Tab", 22}, Case{"Tab", 100}}) {
+    const std::string slow = focus_after_presses(page, c.key, c.count, 60);
+    const std::string fast = focus_after_presses(page, c.key, c.count, 0);
+    EXPECT_EQ(slow, fast) << c.count << " x " << c.key;
+  }
 }
 
 }  // namespace
