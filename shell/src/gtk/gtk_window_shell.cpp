@@ -72,7 +72,21 @@ GtkWindow* new_window(GtkApplication* app, const WindowDescription& description)
   return window;
 }
 
-// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it.
+// Once, when the window is first realized and before it is mapped: room for a title bar GTK
+// draws inside the default size, so that the content keeps its own. Later realizations keep the
+// size the window has by then, which may be the user's.
+void make_room_for_own_title_bar(GtkWindow* window, gpointer) {
+  g_signal_handlers_disconnect_by_func(
+      window, reinterpret_cast<gpointer>(make_room_for_own_title_bar), nullptr);
+  int width = 0, height = 0;
+  gtk_window_get_default_size(window, &width, &height);
+  const int title_bar = gtk_compat::own_title_bar_height(window, width);
+  if (title_bar > 0) gtk_window_set_default_size(window, width, height + title_bar);
+}
+
+// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,
+// and a title bar the toolkit draws itself on top of both. Only a default size: the user may
+// still make the window smaller.
 void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
              const WindowDescription& description) {
   GtkWidget* box = gtk_compat::vertical_box();
@@ -81,6 +95,7 @@ void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
   gtk_compat::window_set_child(window, box);
   gtk_window_set_default_size(window, description.width,
                               description.height + gtk_compat::natural_height(menu_bar));
+  g_signal_connect(window, "realize", G_CALLBACK(make_room_for_own_title_bar), nullptr);
 }
 
 // Screen readers announce the window's parts by what they are, not by their type names.
