@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display_error.h"
 #include "gtk/focus_wrap.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
@@ -42,6 +43,17 @@ struct Shell {
   std::vector<GtkWindow*> windows;  // the open ones
   std::string start_error;
 };
+
+// What GTK was pointed at when it found no display.
+DisplayEnvironment display_environment() {
+  auto variable = [](const char* name) -> std::string_view {
+    const char* value = g_getenv(name);
+    return value ? value : "";
+  };
+  return {.wayland_display = variable("WAYLAND_DISPLAY"),
+          .x_display = variable("DISPLAY"),
+          .backend = variable("GDK_BACKEND")};
+}
 
 std::string display_name() {
   const char* name = g_get_application_name();
@@ -192,10 +204,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // same look (by the perceptual check) in about 0.8 of the time and memory. Set before the first
   // web process starts, which inherits it; a value the user set still wins.
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  if (!gtk_compat::init()) {
-    const char* display = g_getenv("DISPLAY");
-    throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
-  }
+  if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }
