@@ -5,7 +5,7 @@
 # tests.
 #
 # Sourced: provides start_wayland_session, stop_wayland_session, start_program, end_program
-# (sets EXIT_STATUS), capture_screen, capture_window and wait_for_window_capture.
+# (sets EXIT_STATUS), capture_screen, window_capture and wait_for_window_capture.
 # Run: wayland_session.sh COMMAND... runs COMMAND in a session of its own, with WAYLAND_DISPLAY
 # set and DISPLAY unset, and exits with its status.
 
@@ -105,7 +105,7 @@ capture_screen() {
 
 # The window alone, as a PNG in FILE: the screen without the black desktop (and the window's
 # shadow) around it. Holds one window at a time.
-capture_window() {
+window_capture() {
   capture_screen "$1" && convert "$1" -fuzz 8% -trim +repage "$1" 2>/dev/null
 }
 
@@ -116,7 +116,7 @@ image_size() { identify -format '%w %h' "$1" 2>/dev/null; }
 wait_for_window_capture() {  # FILE WIDTH HEIGHT
   local width height
   for _ in $(seq 120); do
-    if capture_window "$1"; then
+    if window_capture "$1"; then
       read -r width height < <(image_size "$1")
       ((${width:-0} >= $2 && ${height:-0} >= $3)) && return 0
     fi

@@ -8,17 +8,11 @@ capture=${2:-$(mktemp --suffix=.png)}
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$here/wayland_session.sh"
+# Only for the window tests' check and sandbox_state: no X server is started.
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
+source "$here/xvfb_session.sh"
 FAILED=0
 log=$(mktemp)
-
-check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [[ $2 == "$3" ]]; then
-    echo "ok - $1"
-  else
-    echo "not ok - $1: expected '$2', got '$3'"
-    FAILED=1
-  fi
-}
 
 start_wayland_session || exit 1
 
@@ -43,7 +37,7 @@ if wait_for_window_capture "$capture" 650 720; then
   for _ in $(seq 60); do
     [[ -z $(blank_bands) ]] && break
     sleep 0.5
-    capture_window "$capture"
+    window_capture "$capture"
   done
   read -r width height < <(image_size "$capture")
   check "the window is 650 wide" 650 "$width"
@@ -55,6 +49,14 @@ if wait_for_window_capture "$capture" 650 720; then
   check "every band of the page is drawn (blank bands listed)" "" "$(blank_bands)"
 else
   FAILED=1
+fi
+# As on X: where bubblewrap works, the web process runs inside it, here with the Wayland socket
+# handed in.
+sandbox=$(sandbox_state "$PROGRAM_PID" "$log")
+echo "# sandbox: $sandbox"
+if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
+  ! grep -q -i 'sandboxing will be disabled' "$log"; then
+  check "the web process runs inside bubblewrap" on "$sandbox"
 fi
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
   check "the program is still running" yes no
