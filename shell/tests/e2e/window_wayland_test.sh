@@ -4,7 +4,9 @@
 #   window_wayland_test.sh PATH-TO-NUMORA [PATH-OF-THE-CAPTURE]
 set -u
 numora=$1
-capture=${2:-$(mktemp --suffix=.png)}
+capture=${2:-}
+keep_capture=${capture:+yes}
+[[ -n $capture ]] || capture=$(mktemp --suffix=.png)
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$here/wayland_session.sh"
@@ -64,7 +66,7 @@ fi
 # Nothing can close the window here (the compositor has no input): the program is ended.
 end_program
 if grep -q 'error while running' "$log"; then check "no start-up error" none "$(cat "$log")"; fi
-echo "# the capture: $capture"
+if [[ -n $keep_capture ]]; then echo "# the capture: $capture"; else rm -f "$capture"; fi
 
 rm -f "$log"
 exit $FAILED
