@@ -5,16 +5,21 @@
 # without starting anything.
 #
 #   gtest_session_tests(TARGET RUN_NAME name PREFIX prefix LABEL label TIMEOUT seconds
-#                       COMMAND command...)
+#                       [SESSION id] COMMAND command...)
 #   COMMAND runs the program once; the path of the JSON report is added as its last argument.
+#   SESSION (default: TARGET) names the run's files and fixture, so that one program can run in
+#   several sessions (an X server, a Wayland compositor), each with its own entries.
 #   The run succeeds when the program finished and wrote its report, failing tests or not: each
 #   test's own entry fails for it.
 set(GTEST_SESSION_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/gtest_session")
 
 function(gtest_session_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RUN_NAME;PREFIX;LABEL;TIMEOUT" "COMMAND")
-  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
-  set(fixture "${target}_run")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "RUN_NAME;PREFIX;LABEL;TIMEOUT;SESSION" "COMMAND")
+  if(NOT arg_SESSION)
+    set(arg_SESSION ${target})
+  endif()
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${arg_SESSION}")
+  set(fixture "${arg_SESSION}_run")
 
   add_test(NAME ${arg_RUN_NAME} COMMAND ${arg_COMMAND} "${base}_report.json")
   set_tests_properties(${arg_RUN_NAME} PROPERTIES FIXTURES_SETUP ${fixture} LABELS "${arg_LABEL}"
@@ -34,7 +39,7 @@ function(gtest_session_tests target)
        "if(EXISTS \"${base}_tests.cmake\")\n"
        "  include(\"${base}_tests.cmake\")\n"
        "else()\n"
-       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "  add_test(${arg_SESSION}_NOT_BUILT ${arg_SESSION}_NOT_BUILT)\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()

@@ -1,4 +1,5 @@
-# One test's outcome from a GoogleTest JSON report: its failures are printed and fail this run.
+# One test's outcome from a GoogleTest JSON report: its failures are printed and fail this run;
+# a skipped test says so.
 #   cmake -DREPORT=report.json -DTEST=Suite.Name -P this file
 if(NOT EXISTS "${REPORT}")
   message(FATAL_ERROR "${REPORT} is missing: the program's run did not finish")
@@ -18,6 +19,12 @@ foreach(s RANGE ${last_suite})
     string(JSON result GET "${report}" testsuites ${s} testsuite ${t} result)
     string(JSON failure_count ERROR_VARIABLE none LENGTH "${report}" testsuites ${s} testsuite ${t}
            failures)
+    if(result STREQUAL "SKIPPED")
+      # The entry counts as skipped on this line (its SKIP_REGULAR_EXPRESSION); the reason is in
+      # the program's output, printed by the run's own entry.
+      message(STATUS "${TEST}: skipped by the program; the run's output says why")
+      return()
+    endif()
     if(NOT result STREQUAL "COMPLETED")
       message(FATAL_ERROR "${TEST}: ${result}, not run to its end")
     endif()

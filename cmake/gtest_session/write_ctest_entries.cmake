@@ -20,7 +20,7 @@ foreach(s RANGE ${last_suite})
            "add_test([==[${name}]==] \"${CMAKE_COMMAND}\" [==[-DREPORT=${REPORT}]==]"
            " [==[-DTEST=${suite}.${test}]==] -P [==[${REPORTER}]==])\n"
            "set_tests_properties([==[${name}]==] PROPERTIES FIXTURES_REQUIRED ${FIXTURE}"
-           " LABELS ${LABEL})\n")
+           " LABELS ${LABEL} SKIP_REGULAR_EXPRESSION [==[: skipped by the program]==])\n")
   endforeach()
 endforeach()
 file(WRITE "${OUT}" "${entries}")

@@ -66,6 +66,42 @@ inline int natural_height(GtkWidget* widget) {
   return natural;
 }
 
+// The smallest size the widget can be given.
+inline void minimum_size(GtkWidget* widget, int& width, int& height) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_measure(widget, GTK_ORIENTATION_HORIZONTAL, -1, &width, nullptr, nullptr, nullptr);
+  gtk_widget_measure(widget, GTK_ORIENTATION_VERTICAL, -1, &height, nullptr, nullptr, nullptr);
+#else
+  gtk_widget_get_preferred_width(widget, &width, nullptr);
+  gtk_widget_get_preferred_height(widget, &height, nullptr);
+#endif
+}
+
+// The height of the title bar GTK draws itself (client-side decorations, as on most Wayland
+// desktops) that the window's default size has to hold besides its content: GTK 4 lays the bar
+// out inside that size, GTK 3 adds it outside. Known once the window is realized, when GTK has
+// made its bar; 0 when the window manager draws the title bar or there is none.
+inline int own_title_bar_height(GtkWindow* window, int width) {
+#if GTK_MAJOR_VERSION >= 4
+  int height = 0;
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (child == gtk_window_get_child(window) || !gtk_widget_get_visible(child) ||
+        !gtk_widget_has_css_class(child, "titlebar")) {
+      continue;
+    }
+    int natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
+    height += natural;
+  }
+  return height;
+#else
+  (void)window;
+  (void)width;
+  return 0;
+#endif
+}
+
 // What a screen reader announces for the widget, in place of its type name.
 inline void set_accessible_name(GtkWidget* widget, const std::string& name) {
 #if GTK_MAJOR_VERSION >= 4

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display_error.h"
 #include "gtk/focus_wrap.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
@@ -43,6 +44,17 @@ struct Shell {
   std::string start_error;
 };
 
+// What GTK was pointed at when it found no display.
+DisplayEnvironment display_environment() {
+  auto variable = [](const char* name) -> std::string_view {
+    const char* value = g_getenv(name);
+    return value ? value : "";
+  };
+  return {.wayland_display = variable("WAYLAND_DISPLAY"),
+          .x_display = variable("DISPLAY"),
+          .backend = variable("GDK_BACKEND")};
+}
+
 std::string display_name() {
   const char* name = g_get_application_name();
   return name ? name : "";
@@ -72,7 +84,21 @@ GtkWindow* new_window(GtkApplication* app, const WindowDescription& description)
   return window;
 }
 
-// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it.
+// Once, when the window is first realized and before it is mapped: room for a title bar GTK
+// draws inside the default size, so that the content keeps its own. Later realizations keep the
+// size the window has by then, which may be the user's.
+void make_room_for_own_title_bar(GtkWindow* window, gpointer) {
+  g_signal_handlers_disconnect_by_func(
+      window, reinterpret_cast<gpointer>(make_room_for_own_title_bar), nullptr);
+  int width = 0, height = 0;
+  gtk_window_get_default_size(window, &width, &height);
+  const int title_bar = gtk_compat::own_title_bar_height(window, width);
+  if (title_bar > 0) gtk_window_set_default_size(window, width, height + title_bar);
+}
+
+// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,
+// and a title bar the toolkit draws itself on top of both. Only a default size: the user may
+// still make the window smaller.
 void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
              const WindowDescription& description) {
   GtkWidget* box = gtk_compat::vertical_box();
@@ -81,6 +107,7 @@ void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
   gtk_compat::window_set_child(window, box);
   gtk_window_set_default_size(window, description.width,
                               description.height + gtk_compat::natural_height(menu_bar));
+  g_signal_connect(window, "realize", G_CALLBACK(make_room_for_own_title_bar), nullptr);
 }
 
 // Screen readers announce the window's parts by what they are, not by their type names.
@@ -177,10 +204,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // same look (by the perceptual check) in about 0.8 of the time and memory. Set before the first
   // web process starts, which inherits it; a value the user set still wins.
   g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
-  if (!gtk_compat::init()) {
-    const char* display = g_getenv("DISPLAY");
-    throw std::runtime_error(std::string("cannot open display: ") + (display ? display : ""));
-  }
+  if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page_session.h"
@@ -170,7 +171,13 @@ std::string focus_after(PageDriver& page, const std::string& expected) {
   return now;
 }
 
+// Whether the window is on an X server, where xdotool can press keys.
+bool on_x_server() {
+  return std::string_view(G_OBJECT_TYPE_NAME(gdk_display_get_default())) == "GdkX11Display";
+}
+
 TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   const std::string window = "$(xdotool search --onlyvisible --name '^" +

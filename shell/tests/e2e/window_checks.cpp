@@ -46,6 +46,17 @@ TEST(Window, HasAMenuBarRightAboveTheWebView) {
       << "the window's content is the menu bar and 720 below it";
 }
 
+// The 650 x 720 is where the window starts, not a floor: the user may make it smaller.
+TEST(Window, CanBeMadeSmallerThanThePageArea) {
+  PageDriver& page = session().page;
+  GtkWidget* content = gtk_widget_get_parent(mapped_view());
+  int width = 0, height = 0;
+  gtk_compat::minimum_size(content, width, height);
+  EXPECT_LT(width, 650) << "the narrowest the window's content can be";
+  EXPECT_LT(height, 720) << "the lowest the window's content can be";
+  EXPECT_TRUE(gtk_window_get_resizable(page.window()));
+}
+
 TEST(Window, TitleStaysNumoraWhenThePageRenamesItself) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";

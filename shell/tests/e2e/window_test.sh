@@ -48,15 +48,23 @@ check "closing the window ends the program with status 0" 0 "$EXIT_STATUS"
 APP_PID=
 if grep -q 'error while running' "$log"; then check "no start-up error" none "$(cat "$log")"; fi
 
-# No display at all: the fatal path.
-status=0
-DISPLAY='' WAYLAND_DISPLAY='' "$numora" >"$log" 2>&1 || status=$?
-check "without a display it reports 'error while running'" 1 "$(grep -c 'error while running' "$log")"
-if [[ $status -ne 0 ]]; then
-  check "without a display the status is non-zero" yes yes
-else
-  check "without a display the status is non-zero" non-zero "$status"
-fi
+# No display at all: the fatal path, naming what was tried. A runtime directory of its own, so
+# that no Wayland compositor's default socket is found there either.
+runtime=$(mktemp -d)
+prefix='Numora: error while running application: cannot open a display'
+while IFS='|' read -r wayland x expected; do
+  status=0
+  env -u GDK_BACKEND XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$wayland" DISPLAY="$x" \
+    "$numora" >"$log" 2>&1 || status=$?
+  what="WAYLAND_DISPLAY '$wayland' and DISPLAY '$x'"
+  check "with $what it says so" "$prefix ($expected)" "$(grep 'error while running' "$log")"
+  check "with $what the status is 1" 1 "$status"
+done <<'CASES'
+||WAYLAND_DISPLAY and DISPLAY are not set
+numora-no-such-socket||WAYLAND_DISPLAY is numora-no-such-socket, DISPLAY is not set
+numora-no-such-socket|:65533|WAYLAND_DISPLAY is numora-no-such-socket, DISPLAY is :65533
+CASES
+rmdir "$runtime"
 
 rm -f "$log"
 exit $FAILED

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# A private headless Wayland compositor (weston, drawing on the CPU), ended on exit. Like GNOME,
+# weston leaves the title bar to the program (client-side decorations). It has no keyboard or
+# pointer, so only tests without synthetic input run here. The Wayland session of the window
+# tests.
+#
+# Sourced: provides start_wayland_session, stop_wayland_session, start_program, end_program
+# (sets EXIT_STATUS), capture_screen, window_capture and wait_for_window_capture.
+# Run: wayland_session.sh COMMAND... runs COMMAND in a session of its own, with WAYLAND_DISPLAY
+# set and DISPLAY unset, and exits with its status.
+
+start_wayland_session() {
+  # A runtime directory of its own (mktemp makes it 0700, as Wayland wants), so that neither the
+  # socket nor weston's lock meets another session's.
+  WAYLAND_RUNTIME=$(mktemp -d)
+  local socket="numora-test-$$" config="$WAYLAND_RUNTIME/weston.ini"
+  # A black desktop without a panel: a capture of the screen is the window on black.
+  printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'background-color=0xff000000' \
+    'panel-position=none' 'locking=false' >"$config"
+  # --use-pixman: the headless backend draws nothing without a renderer. --debug: the capture
+  # protocol weston-screenshooter needs.
+  XDG_RUNTIME_DIR=$WAYLAND_RUNTIME weston --config="$config" --backend=headless-backend.so \
+    --use-pixman --width=1280 --height=1024 --socket="$socket" --debug \
+    --log="$WAYLAND_RUNTIME/weston.log" >/dev/null 2>&1 &
+  WESTON_PID=$!
+  trap stop_wayland_session EXIT
+  # A bound for a busy machine, not a timing.
+  for _ in $(seq 100); do
+    [[ -S $WAYLAND_RUNTIME/$socket ]] && break
+    kill -0 "$WESTON_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ ! -S $WAYLAND_RUNTIME/$socket ]]; then
+    echo "weston did not open its socket $socket within 10 s; its log:" >&2
+    cat "$WAYLAND_RUNTIME/weston.log" >&2 2>/dev/null
+    return 1
+  fi
+  export XDG_RUNTIME_DIR=$WAYLAND_RUNTIME WAYLAND_DISPLAY=$socket
+  # Nothing else to fall back to: GTK really uses Wayland.
+  unset DISPLAY GDK_BACKEND
+  # Each program gets a bus of its own (dbus-run-session); none reaches the caller's.
+  unset DBUS_SESSION_BUS_ADDRESS
+}
+
+stop_wayland_session() {
+  [[ -n ${PROGRAM_PID:-} ]] && kill "$PROGRAM_PID" 2>/dev/null
+  # weston's own clients (its shell, its keyboard) end with it.
+  [[ -n ${WESTON_PID:-} ]] && kill "$WESTON_PID" 2>/dev/null
+  wait 2>/dev/null
+  [[ -n ${WAYLAND_RUNTIME:-} ]] && rm -rf "$WAYLAND_RUNTIME"
+}
+
+# Starts COMMAND... in the background on a session bus of its own, its output in LOG. Sets
+# PROGRAM_PID to COMMAND's own process and BUS_RUN_PID to its dbus-run-session, which ends the
+# bus once COMMAND has ended.
+start_program() {  # LOG COMMAND...
+  local log=$1 pid_file
+  shift
+  pid_file=$(mktemp)
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  dbus-run-session -- bash -c 'echo $$ >"$0"; exec "$@"' "$pid_file" "$@" >"$log" 2>&1 &
+  BUS_RUN_PID=$!
+  for _ in $(seq 100); do
+    [[ -s $pid_file ]] && break
+    sleep 0.1
+  done
+  PROGRAM_PID=$(cat "$pid_file")
+  rm -f "$pid_file"
+  if [[ -z $PROGRAM_PID ]]; then
+    echo "$1 did not start within 10 s" >&2
+    return 1
+  fi
+}
+
+# Ends the program start_program started, if it still runs, and waits (at most about 30 s) for
+# its bus to end with it; sets EXIT_STATUS to the program's status.
+end_program() {
+  [[ -n ${PROGRAM_PID:-} ]] && kill "$PROGRAM_PID" 2>/dev/null
+  for _ in $(seq 300); do
+    kill -0 "$BUS_RUN_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$BUS_RUN_PID" 2>/dev/null && echo "the program's bus did not end within 30 s" >&2
+  wait "$BUS_RUN_PID"
+  # shellcheck disable=SC2034  # read by the scripts that source this file
+  EXIT_STATUS=$?
+  PROGRAM_PID=
+}
+
+# The whole screen as a PNG in FILE.
+capture_screen() {
+  local dir shot
+  dir=$(mktemp -d)
+  # weston-screenshooter writes wayland-screenshot-DATE.png where it runs.
+  (cd "$dir" && timeout 20 weston-screenshooter >/dev/null 2>&1)
+  shot=$(find "$dir" -name '*.png' | head -n1)
+  if [[ -n $shot ]]; then
+    mv "$shot" "$1"
+  else
+    echo "weston-screenshooter made no capture within 20 s" >&2
+  fi
+  rm -rf "$dir"
+  [[ -s $1 ]]
+}
+
+# The window alone, as a PNG in FILE: the screen without the black desktop (and the window's
+# shadow) around it. Holds one window at a time.
+window_capture() {
+  capture_screen "$1" && convert "$1" -fuzz 8% -trim +repage "$1" 2>/dev/null
+}
+
+# WIDTH HEIGHT of an image.
+image_size() { identify -format '%w %h' "$1" 2>/dev/null; }
+
+# Waits until a window at least WIDTH x HEIGHT is on screen, captured in FILE.
+wait_for_window_capture() {  # FILE WIDTH HEIGHT
+  local width height
+  for _ in $(seq 120); do
+    if window_capture "$1"; then
+      read -r width height < <(image_size "$1")
+      ((${width:-0} >= $2 && ${height:-0} >= $3)) && return 0
+    fi
+    sleep 0.5
+  done
+  echo "no window of at least $2x$3 appeared within a minute" >&2
+  return 1
+}
+
+if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
+  set -u
+  start_wayland_session || exit 1
+  "$@"
+  exit $?
+fi
