@@ -4,7 +4,7 @@ BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 3600
 
-.PHONY: deps build build-asan build-other-backend run lint test test-other-backend bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend build-bench run lint test test-other-backend bench fuzz-long clean
 
 deps:
 	./scripts/install-deps
@@ -43,11 +43,14 @@ test: lint build build-asan
 test-other-backend: build-other-backend
 	ctest --preset other-backend --parallel 4
 
-# The benchmarks are configured only here: the calculator's own build needs none of what they link.
-bench: build-other-backend
-	cmake --preset $(PRESET) -DNUMORA_BENCH=ON
-	cmake --build --preset $(PRESET) --parallel $(JOBS)
-	./bench/run-all $(BUILD) build/other-backend
+# The benchmarks are built in a tree of their own (build/bench, the release build with them), so
+# that the calculator's own build needs and builds none of what they link.
+build-bench: deps
+	cmake --preset bench
+	cmake --build --preset bench --parallel $(JOBS)
+
+bench: build-bench build-other-backend
+	./bench/run-all build/bench build/other-backend
 
 # A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long, from the one
 # seed corpus.
