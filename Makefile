@@ -11,7 +11,7 @@ PURPOSES :=
 backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(NUMORA_BACKEND))
 other_backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(if $(filter gtk4,$(NUMORA_BACKEND)),gtk3,gtk4))
 
-.PHONY: deps build build-asan build-other-backend build-bench run lint test test-other-backend bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend bench fuzz-long clean
 
 deps:
 	./scripts/install-deps $(PURPOSES)
@@ -35,17 +35,22 @@ build-other-backend: deps
 run: build
 	./$(BUILD)/shell/numora
 
-# Every C++ file as .clang-format lays it out; the window tests' shell scripts as shellcheck
-# wants them.
-lint: PURPOSES += test
+# The Debian package of the build tree: build/release/numora_VERSION_ARCH.deb.
+package: PURPOSES += package
+package: build
+	cmake --build --preset $(PRESET) --target package
+
+# Every C++ file as .clang-format lays it out; the tests' shell scripts, the install script and
+# the other shell tools as shellcheck wants them.
+lint: PURPOSES += lint
 lint: deps
 	find . \( -path ./build -o -path ./node_modules -o -path ./.git \) -prune -o \
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
-	shellcheck shell/tests/e2e/*.sh
+	shellcheck -x shell/tests/e2e/*.sh packaging/tests/*.sh scripts/install-deps tools/screenshot.sh .ci/run
 
 # The checks above, unit tests and the real program, the same unit tests and bounded fuzzing
 # under ASan and UBSan, then the page in jsdom and headless Chromium.
-test: PURPOSES += test fuzz
+test: PURPOSES += lint package test fuzz
 test: lint build build-asan
 	ctest --preset $(PRESET) --parallel 4
 	ctest --preset asan --parallel 4
