@@ -7,7 +7,7 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-CHROMIUM = "/usr/lib/chromium/chromium"
+CHROMIUM = (ROOT / "tests/chromium-path.txt").read_text().strip()  # the tests' Chromium too
 
 
 def stage_page(into):

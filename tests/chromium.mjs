@@ -1,8 +1,10 @@
 // Debian's Chromium, the only browser the tests and the benchmarks drive (none is downloaded):
-// /usr/bin/chromium is a wrapper script, playwright needs the program itself.
+// /usr/bin/chromium is a wrapper script, playwright needs the program itself. Its path is
+// written once, in chromium-path.txt, which the benchmarks' Python and shell read too.
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 
-export const CHROMIUM_PATH = '/usr/lib/chromium/chromium';
+export const CHROMIUM_PATH = readFileSync(new URL('chromium-path.txt', import.meta.url), 'utf8').trim();
 
 // A headless browser with nothing of its own going to the network.
 export function launchChromium() {

@@ -52,7 +52,9 @@ test('name, version and executable are the identity\'s', () => {
 test('the desktop entry: startup notification, one main window, both languages, calculator categories', () => {
   const entry = desktopEntry();
   assert.equal(entry.get('StartupNotify'), 'true');
-  assert.equal(entry.get('SingleMainWindow'), 'true');
+  // One main window, in the key Debian 12's validator (0.26) accepts and GNOME reads; the newer
+  // SingleMainWindow is an error to that validator.
+  assert.equal(entry.get('X-GNOME-SingleWindow'), 'true');
   assert.ok(entry.get('Comment'), 'English comment');
   assert.ok(entry.get('Comment[lv]'), 'Latvian comment');
   assert.notEqual(entry.get('Comment'), entry.get('Comment[lv]'));
