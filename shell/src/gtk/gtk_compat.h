@@ -47,6 +47,15 @@ inline GtkWidget* menu_bar_from_model(GMenuModel* model) {
 #endif
 }
 
+// Lets the label's text break into lines where its space ends.
+inline void label_set_wrap(GtkWidget* label) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_label_set_wrap(GTK_LABEL(label), TRUE);
+#else
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+#endif
+}
+
 inline bool is_menu_bar(GtkWidget* widget) {
 #if GTK_MAJOR_VERSION >= 4
   return GTK_IS_POPOVER_MENU_BAR(widget);
@@ -139,22 +148,24 @@ inline int height(GtkWidget* widget) {
 #endif
 }
 
-// The sibling laid out just before `widget` in its parent, or nullptr.
-inline GtkWidget* previous_sibling(GtkWidget* widget) {
+// The sibling laid out just before (`offset` -1) or after (+1) `widget` in its parent, or nullptr.
+inline GtkWidget* sibling(GtkWidget* widget, int offset) {
 #if GTK_MAJOR_VERSION >= 4
-  return gtk_widget_get_prev_sibling(widget);
+  return offset < 0 ? gtk_widget_get_prev_sibling(widget) : gtk_widget_get_next_sibling(widget);
 #else
   GtkWidget* parent = gtk_widget_get_parent(widget);
   if (!GTK_IS_CONTAINER(parent)) return nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
-  GtkWidget* before = nullptr;
-  for (GList* item = children; item != nullptr && item->data != widget; item = item->next) {
-    before = GTK_WIDGET(item->data);
-  }
+  const int at = g_list_index(children, widget);
+  GList* found = at + offset >= 0 ? g_list_nth(children, static_cast<guint>(at + offset)) : nullptr;
+  GtkWidget* result = at >= 0 && found != nullptr ? GTK_WIDGET(found->data) : nullptr;
   g_list_free(children);
-  return before;
+  return result;
 #endif
 }
+
+inline GtkWidget* previous_sibling(GtkWidget* widget) { return sibling(widget, -1); }
+inline GtkWidget* next_sibling(GtkWidget* widget) { return sibling(widget, +1); }
 
 // Where `widget`'s top left corner lies in `ancestor`'s coordinates; false when it cannot tell.
 inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) {

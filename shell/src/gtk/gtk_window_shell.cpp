@@ -126,6 +126,7 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   lay_out(window, menu_bar, view, description);
   name_for_screen_readers(menu_bar, view, description);
   keep_focus_in_page(window, WEBKIT_WEB_VIEW(view));
+  g_object_set_data(G_OBJECT(window), "numora-view", view);
 
   shell.windows.push_back(window);
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWindow* gone, gpointer data) {
@@ -155,7 +156,8 @@ void on_startup(GtkApplication* app, gpointer data) {
   }
 }
 
-// At start, and whenever the program is started again while it runs: one main window, presented.
+// At start, and whenever the program is started again while it runs: one main window, presented,
+// with its page back at once if it had stopped working.
 void on_activate(GtkApplication* app, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   if (!shell.start_error.empty()) {
@@ -163,7 +165,10 @@ void on_activate(GtkApplication* app, gpointer data) {
     return;
   }
   if (!shell.windows.empty()) {
-    for (GtkWindow* window : shell.windows) gtk_window_present(window);
+    for (GtkWindow* window : shell.windows) {
+      bring_page_back_now(WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(window), "numora-view")));
+      gtk_window_present(window);
+    }
     return;
   }
   try {

@@ -1,19 +1,33 @@
 #include "gtk/page_view.h"
 
 #include <chrono>
+#include <iostream>
 #include <stdexcept>
 
-#include "restart_budget.h"
+#include "gtk/gtk_compat.h"
 #include "url_path.h"
 
 namespace numora {
 namespace {
 
+// Drawn by the toolkit, so that a dead page is never shown as if it were alive.
+constexpr const char* kPageStoppedMessage =
+    "Lapa pārstāja darboties.\nPēc brīža tā tiks ielādēta no jauna.";
+
 struct PageState {
+  PageState(std::string page_origin, std::string page_address)
+      : origin(std::move(page_origin)), address(std::move(page_address)) {}
+  PageState(const PageState&) = delete;
+  PageState& operator=(const PageState&) = delete;
+  ~PageState() {
+    if (retry != 0) g_source_remove(retry);
+  }
+
   std::string origin;
   std::string address;
-  // A page that keeps killing its process is not restarted in a tight loop.
-  RestartBudget restarts{3, std::chrono::seconds(30)};
+  RestartBudget restarts;
+  guint retry = 0;               // the timer that brings the page back, while the message stands
+  GtkWidget* message = nullptr;  // made the first time it is needed, beside the view
 };
 
 PageState& state_of(WebKitWebView* view) {
@@ -36,9 +50,64 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
   return TRUE;
 }
 
-// A crash, the memory limit or a kill: the page comes back as it is at load.
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer) {
-  if (state_of(view).restarts.allow_restart(RestartBudget::Clock::now())) load_page(view);
+const char* reason_text(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "its web process crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "its web process exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "its web process was ended";
+  }
+  return "its web process ended";
+}
+
+// The message in the page's place: the view is hidden, so it neither shows its last frame nor
+// takes a key.
+void show_message(WebKitWebView* view) {
+  PageState& state = state_of(view);
+  if (state.message == nullptr) {
+    GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(view));
+    if (box == nullptr) return;
+    state.message = gtk_label_new(kPageStoppedMessage);
+    gtk_label_set_justify(GTK_LABEL(state.message), GTK_JUSTIFY_CENTER);
+    gtk_compat::label_set_wrap(state.message);
+    gtk_compat::box_append(box, state.message, true);
+  }
+  gtk_widget_set_visible(GTK_WIDGET(view), FALSE);
+  gtk_widget_set_visible(state.message, TRUE);
+}
+
+gboolean bring_back(gpointer data) {
+  auto* view = static_cast<WebKitWebView*>(data);
+  PageState& state = state_of(view);
+  state.retry = 0;
+  state.restarts.on_reload(RestartBudget::Clock::now());
+  if (state.message != nullptr) gtk_widget_set_visible(state.message, FALSE);
+  gtk_widget_set_visible(GTK_WIDGET(view), TRUE);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  load_page(view);
+  return G_SOURCE_REMOVE;
+}
+
+// A crash, the memory limit or a kill: the page comes back as it is at load, at once or, when
+// it keeps dying, after a wait with the message in its place.
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer) {
+  PageState& state = state_of(view);
+  if (state.retry != 0) return;  // already waiting
+  const auto wait = state.restarts.on_termination(RestartBudget::Clock::now());
+  if (wait == RestartBudget::Clock::duration::zero()) {
+    load_page(view);
+    return;
+  }
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+  std::cerr << g_get_application_name() << ": the page stopped working (" << reason_text(reason)
+            << "); it is loaded again in " << seconds << " s\n";
+  show_message(view);
+  state.retry =
+      g_timeout_add(static_cast<guint>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()),
+                    bring_back, view);
 }
 
 }  // namespace
@@ -48,8 +117,7 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
   GtkWidget* widget = webkit_compat::new_web_view(session);
   if (widget == nullptr) throw std::runtime_error("cannot create the web view");
   WebKitWebView* view = WEBKIT_WEB_VIEW(widget);
-  g_object_set_data_full(G_OBJECT(view), "numora-page",
-                         new PageState{.origin = origin, .address = page_address},
+  g_object_set_data_full(G_OBJECT(view), "numora-page", new PageState(origin, page_address),
                          [](gpointer state) { delete static_cast<PageState*>(state); });
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -64,6 +132,17 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
 
 void load_page(WebKitWebView* view) {
   webkit_web_view_load_uri(view, state_of(view).address.c_str());
+}
+
+void bring_page_back_now(WebKitWebView* view) {
+  PageState& state = state_of(view);
+  if (state.retry == 0) return;
+  g_source_remove(state.retry);
+  bring_back(view);
+}
+
+void set_restart_policy(WebKitWebView* view, const RestartPolicy& policy) {
+  state_of(view).restarts = RestartBudget(policy);
 }
 
 }  // namespace numora

@@ -1,8 +1,12 @@
 // What keeps the page alive and reachable for a whole run: website data kept in memory only, a
 // page that comes back when its process dies, and a keyboard focus that goes round the page.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gtk/page_view.h"
 #include "page_session.h"
 
 namespace numora::e2e {
@@ -176,14 +181,33 @@ bool on_x_server() {
   return std::string_view(G_OBJECT_TYPE_NAME(gdk_display_get_default())) == "GdkX11Display";
 }
 
+// The X id of the window, as xdotool finds it by its title; empty when it finds none.
+std::string x_window_id(PageDriver& page) {
+  const std::string command = "sh -c \"xdotool search --onlyvisible --name '^" +
+                              std::string(gtk_window_get_title(page.window())) + "$' | head -n 1\"";
+  gchar* out = nullptr;
+  if (!g_spawn_command_line_sync(command.c_str(), &out, nullptr, nullptr, nullptr)) return {};
+  std::string id = out != nullptr ? out : "";
+  g_free(out);
+  while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+  return id;
+}
+
+// Gives the window the keyboard, as a click into it would.
+::testing::AssertionResult focus_window(PageDriver& page) {
+  const std::string id = x_window_id(page);
+  if (id.empty()) return ::testing::AssertionFailure() << "xdotool finds no window";
+  if (system(("xdotool windowfocus --sync " + id).c_str()) != 0) {
+    return ::testing::AssertionFailure() << "the window does not take the focus";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
   if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
-  const std::string window = "$(xdotool search --onlyvisible --name '^" +
-                             std::string(gtk_window_get_title(page.window())) + "$' | head -n 1)";
-  ASSERT_EQ(0, system(("xdotool windowfocus --sync " + window).c_str()))
-      << "the window takes focus";
+  ASSERT_TRUE(focus_window(page));
   page.run("document.getElementById('btn0').focus(); true");
   ASSERT_EQ("page:btn0", focus_after(page, "page:btn0"));
 
@@ -241,11 +265,10 @@ std::string focus_after_presses(PageDriver& page, const std::string& key, int co
 }
 
 TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
-  const std::string window = "$(xdotool search --onlyvisible --name '^" +
-                             std::string(gtk_window_get_title(page.window())) + "$' | head -n 1)";
-  ASSERT_EQ(0, system(("xdotool windowfocus --sync " + window).c_str()));
+  ASSERT_TRUE(focus_window(page));
   struct Case {
     const char* key;
     int count;
@@ -255,6 +278,135 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
     const std::string fast = focus_after_presses(page, c.key, c.count, 0);
     EXPECT_EQ(slow, fast) << c.count << " x " << c.key;
   }
+}
+
+// Share of the window's pixels below the menu bar that differ from the most common one: the
+// page, with its pictures and tables, differs in many; a message on the window's ground in few.
+double busy_share(const std::string& window_id, int menu_bar_height) {
+  const std::string command = "sh -c \"import -window " + window_id + " -crop 650x700+0+" +
+                              std::to_string(menu_bar_height) +
+                              " +repage -colorspace Gray -depth 8 -format %c histogram:info:- "
+                              "2>/dev/null\"";
+  gchar* out = nullptr;
+  if (!g_spawn_command_line_sync(command.c_str(), &out, nullptr, nullptr, nullptr) || !out) {
+    return -1;
+  }
+  // Lines of "COUNT: (...)": the largest count against the sum.
+  std::istringstream lines(out);
+  g_free(out);
+  double total = 0, largest = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const double count = std::atof(line.c_str());
+    total += count;
+    largest = std::max(largest, count);
+  }
+  return total > 0 ? 1 - largest / total : -1;
+}
+
+// The program itself, started again: it hands over to this run's window and ends.
+int start_the_program_again(PageDriver& page) {
+  const gchar* argv[] = {NUMORA_EXECUTABLE, nullptr};
+  GPid pid = 0;
+  if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
+                     nullptr, nullptr, &pid, nullptr)) {
+    return -1;
+  }
+  int status = -1;
+  bool done = false;
+  struct Outcome {
+    int* status;
+    bool* done;
+  } outcome{&status, &done};
+  g_child_watch_add(
+      pid,
+      +[](GPid child, gint wait_status, gpointer data) {
+        auto* o = static_cast<Outcome*>(data);
+        *o->status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+        *o->done = true;
+        g_spawn_close_pid(child);
+      },
+      &outcome);
+  if (!page.wait_until([&] { return done; }, 60)) {
+    kill(pid, SIGTERM);
+    page.wait_until([&] { return done; }, 10);
+  }
+  return status;
+}
+
+TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) {
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  GtkWidget* view = GTK_WIDGET(page.view());
+  const int bar_height = gtk_compat::height(gtk_compat::previous_sibling(view));
+  const std::string window_id = on_x_server() ? x_window_id(page) : "";
+  double page_busy = -1;  // once the page is drawn
+  if (!window_id.empty()) {
+    page.wait_until([&] { return (page_busy = busy_share(window_id, bar_height)) > 0.08; }, 10);
+  }
+
+  // Three ends within half a minute: the first two are restarted, the third is not.
+  const auto end_three_times = [&]() -> ::testing::AssertionResult {
+    for (int i = 0; i < 3; ++i) {
+      const int finished = page.loads_finished();
+      webkit_web_view_terminate_web_process(page.view());
+      if (i < 2 && !page.wait_for_load(finished)) {
+        return ::testing::AssertionFailure() << "end " << i + 1 << " is not restarted";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  GtkWidget* message = nullptr;
+  const auto message_stands = [&]() -> ::testing::AssertionResult {
+    if (!page.wait_until([&] { return !gtk_widget_get_mapped(view); }, 10)) {
+      return ::testing::AssertionFailure() << "the dead page is still shown";
+    }
+    message = gtk_compat::next_sibling(view);
+    if (message == nullptr || !GTK_IS_LABEL(message) || !gtk_widget_get_mapped(message)) {
+      return ::testing::AssertionFailure() << "no message stands in the page's place";
+    }
+    const std::string text = gtk_label_get_text(GTK_LABEL(message));
+    if (text.find("Lapa pārstāja darboties") == std::string::npos) {
+      return ::testing::AssertionFailure() << "the message says '" << text << "'";
+    }
+    return ::testing::AssertionSuccess();
+  };
+  const auto page_is_back = [&](const char* how) {
+    EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message)) << how;
+    EXPECT_TRUE(items_match({"difference"}, {}, page.run("__numoraProbe.differencesFromLoad()")))
+        << how << ": the page is in its state at load";
+    EXPECT_EQ("1331 55591", anna_ozola(page)) << how;
+  };
+
+  // Back after the wait (shortened here), on its own.
+  set_restart_policy(page.view(), {.first_wait = std::chrono::seconds(3)});
+  ASSERT_TRUE(end_three_times());
+  int finished = page.loads_finished();
+  ASSERT_TRUE(message_stands());
+  if (!window_id.empty()) {
+    page.wait_until([] { return false; }, 1);  // drawn
+    const double message_busy = busy_share(window_id, bar_height);
+    EXPECT_TRUE(page_busy > 0.08 && message_busy >= 0 && message_busy < 0.02)
+        << "a capture shows no page: " << message_busy << " of the pixels are not the ground, "
+        << page_busy << " on the page";
+    ASSERT_TRUE(focus_window(page));
+    press("Tab a Return");
+    page.wait_until([] { return false; }, 1);
+    EXPECT_FALSE(gtk_widget_has_focus(view)) << "the hidden view takes keys";
+  }
+  EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
+      << "no page runs while it waits";
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
+  page_is_back("after the wait");
+
+  // Back at once when the program is started again, however long the wait would be.
+  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(10)});
+  ASSERT_TRUE(end_three_times());
+  finished = page.loads_finished();
+  ASSERT_TRUE(message_stands());
+  EXPECT_EQ(0, start_the_program_again(page)) << "the second start hands over and ends";
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the second start brings the page back";
+  page_is_back("after a second start");
+  set_restart_policy(page.view(), {});
 }
 
 }  // namespace
