@@ -167,7 +167,7 @@ install_mark=/var/tmp/numora-package-test.installed
 is_installed() { dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q 'ok installed'; }
 
 remove_package() {
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 240 \
     apt-get remove -y -q -o DPkg::Lock::Timeout=120 "$name" >>"$work/apt.log" 2>&1
 }
 
@@ -206,9 +206,11 @@ install_and_run() {
   trap cleanup EXIT
   trap 'exit 130' INT TERM
 
-  # Two test runs on one machine would install and remove the same package under each other.
+  # Two test runs on one machine would install and remove the same package under each other. The
+  # waits below (lock, install, window, removal) add up to less than ctest's limit on this test,
+  # so that it always ends by itself and removes what it installed.
   exec 9>"${TMPDIR:-/tmp}/numora-package-test.lock"
-  flock -w 240 9 || { echo "not ok - another package test kept the lock for 4 minutes"; exit 1; }
+  flock -w 480 9 || { echo "not ok - another package test kept the lock for 8 minutes"; exit 1; }
   # A run that was killed (no trap runs on SIGKILL) leaves its mark beside what it installed:
   # that package is this test's to remove, never one the machine's owner installed.
   if [[ -e $install_mark ]] && is_installed; then
@@ -223,7 +225,7 @@ install_and_run() {
 
   INSTALLED=1
   : >"$install_mark"
-  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
+  if ! "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 240 \
     apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1; then
     echo "not ok - apt-get install $deb:"
     cat "$work/apt.log"
