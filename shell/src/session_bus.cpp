@@ -2,15 +2,10 @@
 
 #include <map>
 
+#include "hex_digit.h"
+
 namespace numora {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // D-Bus address values escape bytes as %XX; nullopt for a broken escape.
 std::optional<std::string> unescape(std::string_view value) {
@@ -21,7 +16,7 @@ std::optional<std::string> unescape(std::string_view value) {
       continue;
     }
     if (i + 2 >= value.size()) return std::nullopt;
-    const int high = hex_value(value[i + 1]), low = hex_value(value[i + 2]);
+    const int high = hex_digit_value(value[i + 1]), low = hex_digit_value(value[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     out += static_cast<char>(high * 16 + low);
     i += 2;

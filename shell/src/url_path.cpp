@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
+#include "hex_digit.h"
 #include "utf8.h"
 
 namespace numora {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string percent_decode(std::string_view raw) {
   std::string out;
   out.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const bool escape = raw[i] == '%' && i + 2 < raw.size();
-    const int hi = escape ? hex_value(raw[i + 1]) : -1;
-    const int lo = hi >= 0 ? hex_value(raw[i + 2]) : -1;
+    const int hi = escape ? hex_digit_value(raw[i + 1]) : -1;
+    const int lo = hi >= 0 ? hex_digit_value(raw[i + 2]) : -1;
     if (lo >= 0) {
       out.push_back(static_cast<char>(hi * 16 + lo));
       i += 2;
