@@ -80,9 +80,11 @@ def spread(findings):
             f" {max(len(f.off_edge) for f, _ in findings)} off edges")
 
 
-def judge(chosen, pictures, what, diff_path):
+def judge(chosen, pictures, what, diff_path, accepted=()):
     """Prints the perceptual figures of each program's captures against its other captures (the
-    renderer's own spread), then of B's captures against all of A's, and the verdict."""
+    renderer's own spread), then of B's captures against all of A's, and the verdict. A pixel in
+    `accepted` (x, y) is not counted against B, by a decision named in docs/performance.md; it is
+    reported when it differs."""
     names = [p.name for p in chosen]
     sizes = {pic[:2] for found in pictures for pic, _ in found.values()}
     if len(sizes) != 1:
@@ -105,8 +107,13 @@ def judge(chosen, pictures, what, diff_path):
     across = []
     for d, (pic, n) in pictures[1].items():
         f = perceptual.compare(references, pic)
-        kept = perceptual.outside(f, unstable_blocks, unstable_pixels)
+        kept = perceptual.outside(f, unstable_blocks, unstable_pixels | set(accepted))
         excused = len(f.failing_blocks) - len(kept.failing_blocks) + len(f.off_edge) - len(kept.off_edge)
+        for x, y in sorted(set(f.off_edge) & set(accepted)):
+            i = (y * pic[0] + x) * 3
+            print(f"  {names[1]} {d}: the accepted pixel ({x}, {y}) differs off every edge:"
+                  f" {tuple(pic[2][i:i + 3])} against {tuple(references[0][2][i:i + 3])}")
+            excused -= 1
         if excused:
             print(f"  {names[1]} {d}: {excused} failing block(s) or pixel(s) not counted: a program's"
                   " own captures differ there as much")
@@ -142,7 +149,10 @@ def main():
     parser.add_argument("--whole", action="store_true", help="compare the whole windows")
     parser.add_argument("--keep", help="keep each distinct picture (PNG) in this directory")
     parser.add_argument("--diff", help="write the difference picture of the worst pair (PNG) here")
+    parser.add_argument("--accept", action="append", default=[], metavar="X,Y",
+                        help="a pixel of the area not counted against B (a decided exception)")
     args = parser.parse_args()
+    accepted = [tuple(int(v) for v in a.split(",")) for a in args.accept]
 
     build = Path(args.build).resolve()
     stage = programs.scratch_dir()
@@ -166,7 +176,7 @@ def main():
         for program, found in zip(chosen, pictures):
             counts = ", ".join(f"{d} x{n}" for d, (_, n) in found.items())
             print(f"{program.name}: {len(found)} distinct picture(s) in {args.runs} runs: {counts}")
-        judge(chosen, pictures, what, args.diff)
+        judge(chosen, pictures, what, args.diff, accepted)
     finally:
         shutil.rmtree(stage, ignore_errors=True)
 

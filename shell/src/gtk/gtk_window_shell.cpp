@@ -202,13 +202,14 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // Before GTK and any web process start: both take the session bus from the environment.
   const bool bus_usable = prepare_session_bus(context.product.name);
   // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
-  // same pixels as its GL one, without a GL context of its own (about 55 MB less without a GPU).
+  // same pixels as its GL one, without a GL context of its own, and without first trying GL.
   // A renderer the user has chosen still wins.
   g_setenv("GSK_RENDERER", "cairo", FALSE);
-  // Without a GPU, WebKit drawing its tiles on the CPU rather than through Mesa's GL gives the
-  // same look (by the perceptual check) in about 0.8 of the time and memory. Set before the first
-  // web process starts, which inherits it; a value the user set still wins.
-  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+#if GTK_MAJOR_VERSION >= 4
+  // The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
+  // probing for it at start. GTK 3 makes no GL context at start. A value the user set still wins.
+  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
+#endif
   if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);

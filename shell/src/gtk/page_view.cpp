@@ -122,6 +122,10 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
+  // Drawn without compositing: the same look (one pixel aside, docs/performance.md), the same
+  // picture on every run, and less time and memory at start. Set before the first load.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (description.user_agent) {
     webkit_settings_set_user_agent(settings, description.user_agent->c_str());
   }
