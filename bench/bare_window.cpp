@@ -1,5 +1,7 @@
 // The baseline for the start-up figures: a GTK 4 window holding a WebKitGTK web view with every
-// default setting, showing one page from disk at the page's size. Nothing of Numora's own.
+// default setting, showing one page from disk at the page's size. Nothing of Numora's own, but
+// one setting the page needs from disk: file URLs may load one another, since the page's jQuery
+// tags ask for CORS (without it the page runs without jQuery and calculates nothing).
 //   bare_window FILE-URI
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -13,6 +15,8 @@ void on_activate(GtkApplication* app, gpointer uri) {
   gtk_window_set_title(GTK_WINDOW(window), "Bare window");
   gtk_window_set_default_size(GTK_WINDOW(window), 650, 720);
   GtkWidget* view = webkit_web_view_new();
+  webkit_settings_set_allow_file_access_from_file_urls(
+      webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)), TRUE);
   gtk_window_set_child(GTK_WINDOW(window), view);
   gtk_window_present(GTK_WINDOW(window));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), static_cast<const char*>(uri));

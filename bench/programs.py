@@ -13,7 +13,9 @@ CHROMIUM = (ROOT / "tests/chromium-path.txt").read_text().strip()  # the tests' 
 def stage_page(into):
     """The page as files on disk for the programs that read it from disk: the page directory plus
     the offline jQuery copy at the key Numora serves it under, so every program can load the same
-    files. Returns the entry page's file URL."""
+    files. The page's jQuery tags carry crossorigin="anonymous", so each such program lets file
+    URLs load one another (or offline the page would run without jQuery and calculate nothing;
+    calculates.py checks that it does). Returns the entry page's file URL."""
     page = Path(into) / "page"
     shutil.copytree(ROOT / "src", page)
     (page / "vendor").mkdir()
@@ -33,8 +35,10 @@ class Program:
 
 def standard(build, page_url):
     build = Path(build)
+    # File URLs may load one another (the page's jQuery tags ask for CORS), as in the bare windows.
     chromium = [CHROMIUM, "--app=" + page_url, "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=650,720"]
+                "--disable-component-update", "--disable-sync", "--window-size=650,720",
+                "--allow-file-access-from-files"]
     if os.geteuid() == 0:
         chromium.append("--no-sandbox")  # Chromium refuses to start as root otherwise
     known = {

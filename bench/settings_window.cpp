@@ -49,6 +49,8 @@ GtkWidget* make_view(const Options& options) {
     view = webkit_web_view_new();
   }
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  // The page from disk loads its jQuery with CORS: file URLs must be allowed one another.
+  webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
   if (options.never_accelerate) {
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
