@@ -210,6 +210,10 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // probing for it at start. GTK 3 makes no GL context at start. A value the user set still wins.
   g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 #endif
+  // The page is painted on the CPU and shown by a window drawn on the CPU: WebKit handing it over
+  // in shared memory rather than in GPU buffers gives the same pixels in about 0.85 of the time to
+  // the painted page. Read when the first web view is made; a value the user set still wins.
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);

@@ -1,8 +1,8 @@
 // The reference the pixel test holds the real window to: a bare window of the shell's own stack
 // (GTK and WebKitGTK as the shell is built against them) whose only child is a web view of the
 // page area's size, showing the page's files from disk. It draws as the shell chooses to draw
-// (the hardware-acceleration policy NEVER; on GTK 4 the cairo renderer and no GL) and has nothing
-// else of the shell: no scheme, no menu bar, no policies.
+// (the hardware-acceleration policy NEVER, no DMA-BUF renderer; on GTK 4 the cairo renderer and
+// no GL) and has nothing else of the shell: no scheme, no menu bar, no policies.
 //   bare_page_window FILE-URI
 // The page's scripts load its offline jQuery copy from disk with crossorigin="anonymous", which
 // file URLs allow one another only when asked.
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
 #if GTK_MAJOR_VERSION >= 4
   g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 #endif
+  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   const numora::WindowDescription main_window = numora::numora_application_context().windows[0];
   Page page{.uri = argv[1], .width = main_window.width, .height = main_window.height};
   numora::GObjectPtr<GtkApplication> app(
