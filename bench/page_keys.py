@@ -117,10 +117,11 @@ class Window:
         self.env, self.wid, self.idle = env, wid, idle
 
     def results_picture(self):
-        """The letter calculator's result fields, where no caret blinks."""
+        """The letter calculator's result fields, where no caret blinks, without the last 20
+        columns, where WebKit shows its overlay scroll indicator for a moment after a change."""
         if not self.wid:
             raise RuntimeError("no window to capture")
-        shot = subprocess.run(["import", "-window", self.wid, "-crop", "650x80+0+180", "+repage",
+        shot = subprocess.run(["import", "-window", self.wid, "-crop", "630x80+0+180", "+repage",
                                "rgb:-"], env=self.env, capture_output=True, check=True,
                               timeout=30).stdout
         return hashlib.md5(shot).hexdigest()

@@ -20,8 +20,10 @@ sleep 0.5
 # to FILE once the window has stopped repainting.
 shots=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$shots"' EXIT
+# The results, without the window's last 20 columns, where WebKit shows its overlay scroll
+# bar (wider under the pointer, which Xvfb starts near there) for a moment after a change.
 # shellcheck disable=SC2317  # called through settled
-region() { capture_window "$id" | convert png:- -crop 650x80+0+180 +repage "${1:-rgb:-}"; }
+region() { capture_window "$id" | convert png:- -crop 630x80+0+180 +repage "${1:-rgb:-}"; }
 # shellcheck disable=SC2317
 region_sum() { region | md5sum; }
 results() {  # results FILE
