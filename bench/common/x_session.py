@@ -8,7 +8,7 @@ import os
 import subprocess
 from pathlib import Path
 
-SESSION = Path(__file__).resolve().parent.parent / "shell" / "tests" / "e2e" / "xvfb_session.sh"
+SESSION = Path(__file__).resolve().parents[2] / "shell" / "tests" / "e2e" / "xvfb_session.sh"
 
 
 class PrivateX:
@@ -41,9 +41,14 @@ class PrivateX:
         env.pop("WAYLAND_DISPLAY", None)
         return env
 
-    def close(self):
+    def close(self, limit_s=30):
         self.server.stdin.close()  # the session ends with its command
-        self.server.wait()
+        try:
+            self.server.wait(timeout=limit_s)
+        except subprocess.TimeoutExpired:
+            print(f"x_session: the X session did not end within {limit_s} s; ending it", flush=True)
+            self.server.kill()
+            self.server.wait()
 
     def __enter__(self):
         return self

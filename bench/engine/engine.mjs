@@ -1,8 +1,8 @@
 // Times the engine where users run it, in a real page under V8: check_sum on long texts and
 // calculate called many times, printed as a small table. A measurement, not a test.
-// Run from the project root: node bench/engine.mjs
-import { launchChromium } from '../tests/chromium.mjs';
-import { pageMarkup, scriptFiles } from '../tests/engine/harness.mjs';
+// Run from the project root: node bench/engine/engine.mjs
+import { launchChromium } from '../../tests/chromium.mjs';
+import { pageMarkup, scriptFiles } from '../../tests/engine/harness.mjs';
 
 const lengths = [10_000, 100_000, 1_000_000];
 const calculateCalls = 10_000;

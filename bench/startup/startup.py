@@ -3,7 +3,7 @@
 disk, and of Chromium's app window, all measured from outside in the same way, interleaved round
 by round under one private X server.
 
-  bench/startup.py BUILD_DIR [--rounds N] [--only a,b] [--program NAME=COMMAND] [--json FILE]
+  bench/startup/startup.py BUILD_DIR [--rounds N] [--only a,b] [--program NAME=COMMAND] [--json FILE]
 
 Time: from just before the program's exec until the first capture of the window's final picture
 (paint_watch: page area inked, then the picture unchanged for --settle ms).
@@ -24,6 +24,8 @@ import subprocess
 import sys
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))  # the shared helpers
 
 import programs
 from proc_tree import PeakSampler, end_tree

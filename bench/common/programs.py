@@ -6,7 +6,7 @@ import shutil
 import tempfile
 from pathlib import Path
 
-ROOT = Path(__file__).resolve().parent.parent
+ROOT = Path(__file__).resolve().parents[2]
 CHROMIUM = (ROOT / "tests/chromium-path.txt").read_text().strip()  # the tests' Chromium too
 
 

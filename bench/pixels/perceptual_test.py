@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The perceptual rule of bench/perceptual.py on small synthetic pictures: what a renderer's
+"""The perceptual rule of bench/pixels/perceptual.py on small synthetic pictures: what a renderer's
 anti-aliasing does passes, what a person would see as another colour fails."""
 
 import math

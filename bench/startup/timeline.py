@@ -3,7 +3,7 @@
 shim (timeline_shim.cpp) stamping its GTK and WebKitGTK milestones, and paint_watch --trace
 seeing the window from outside; programs interleaved round by round under one private X server.
 
-  bench/timeline.py BUILD_DIR [--rounds N] [--program NAME=COMMAND ...]
+  bench/startup/timeline.py BUILD_DIR [--rounds N] [--program NAME=COMMAND ...]
 
 Without --program, Numora. Prints, per program, each milestone's median time from exec with its
 spread, and each step's median length and share of the time to the final picture.
@@ -14,8 +14,11 @@ import os
 import shutil
 import statistics
 import subprocess
+import sys
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))  # the shared helpers
 
 import programs
 from proc_tree import PeakSampler, end_tree

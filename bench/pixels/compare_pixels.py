@@ -4,7 +4,7 @@ server, its window captured once its picture has settled, and the bottom 650x720
 (the page area: Numora's menu bar lies above it) compared by the perceptual rule of
 perceptual.py (PSNR, 8x8 block means, differences only on edges), and pixel for pixel.
 
-  bench/compare_pixels.py BUILD_DIR A B [--runs N] [--whole] [--keep DIR] [--diff FILE.png]
+  bench/pixels/compare_pixels.py BUILD_DIR A B [--runs N] [--whole] [--keep DIR] [--diff FILE.png]
 
 A and B are program names (numora, bare, chromium) or NAME=COMMAND ({page} is the page's file
 URL); A is the reference. Each is captured N times, alternately, since a renderer does not draw
@@ -21,6 +21,8 @@ import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))  # the shared helpers
 
 import perceptual
 import programs

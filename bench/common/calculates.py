@@ -5,7 +5,7 @@ letter calculator, then another, and the two results must show differently: a pa
 without jQuery (its tags ask for CORS, which file URLs refuse unless allowed) calculates nothing
 and shows the same empty result twice.
 
-  bench/calculates.py BUILD_DIR [NAME ...]   (default: numora, bare, bare-gtk3 where built,
+  bench/common/calculates.py BUILD_DIR [NAME ...]   (default: numora, bare, bare-gtk3 where built,
                                               chromium)
 
 Prints one line per program and exits 1 if any does not calculate: the benchmarks' figures would

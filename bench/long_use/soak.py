@@ -3,7 +3,7 @@ with the RSS and PSS of each process of its tree along the way. The program is N
 the benchmarks' baselines showing the same page (the bare windows, Chromium's app window), typed
 the same way.
 
-  bench/soak.py BUILD_DIR [--calculations N] [--checkpoints 100,1000] [--program NAME]
+  bench/long_use/soak.py BUILD_DIR [--calculations N] [--checkpoints 100,1000] [--program NAME]
                 [--keys calculate|no-edit] [--clear]
 
 Each calculation is typed as a person would: in the letter calculator, select all, a name, Enter;
@@ -25,6 +25,8 @@ import subprocess
 import sys
 import time
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))  # the shared helpers
 
 import page_keys
 import programs
