@@ -33,14 +33,7 @@ else
   FAILED=1
 fi
 
-# Which path this run tried: users' desktops confine the web process in bubblewrap. Where
-# bubblewrap works, WebKit must have used it, unless WebKit itself said it turned it off.
-sandbox=$(sandbox_state "$APP_PID" "$log")
-echo "# sandbox: $sandbox"
-if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
-  ! grep -q -i 'sandboxing will be disabled' "$log"; then
-  check "the web process runs inside bubblewrap" on "$sandbox"
-fi
+check_sandbox "$APP_PID" "$log"
 
 wmctrl -c Numora
 wait_for_exit "$APP_PID"

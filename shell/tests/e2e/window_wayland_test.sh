@@ -10,7 +10,7 @@ keep_capture=${capture:+yes}
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$here/wayland_session.sh"
-# Only for the window tests' check and sandbox_state: no X server is started.
+# Only for the window tests' check and check_sandbox: no X server is started.
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$here/xvfb_session.sh"
 FAILED=0
@@ -52,14 +52,8 @@ if wait_for_window_capture "$capture" 650 720; then
 else
   FAILED=1
 fi
-# As on X: where bubblewrap works, the web process runs inside it, here with the Wayland socket
-# handed in.
-sandbox=$(sandbox_state "$PROGRAM_PID" "$log")
-echo "# sandbox: $sandbox"
-if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
-  ! grep -q -i 'sandboxing will be disabled' "$log"; then
-  check "the web process runs inside bubblewrap" on "$sandbox"
-fi
+# As on X, here with the Wayland socket handed in.
+check_sandbox "$PROGRAM_PID" "$log"
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
   check "the program is still running" yes no
 fi

@@ -4,7 +4,8 @@
 # packaging test, the screenshot tool and the benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), sandbox_state and check (sets FAILED).
+# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), sandbox_state, check_sandbox and
+# check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
 
@@ -135,6 +136,18 @@ sandbox_state() {  # sandbox_state PID LOG
   local why
   why=$(grep -m1 -i -E 'bubblewrap|sandbox' "$2" 2>/dev/null)
   echo "off (${why:-no bubblewrap around the web process})"
+}
+
+# Says which path the run of PID tried: users' desktops confine the web process in bubblewrap.
+# Where bubblewrap works, WebKit must have used it, unless WebKit itself said it turned it off.
+check_sandbox() {  # check_sandbox PID LOG
+  local sandbox
+  sandbox=$(sandbox_state "$1" "$2")
+  echo "# sandbox: $sandbox"
+  if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
+    ! grep -q -i 'sandboxing will be disabled' "$2"; then
+    check "the web process runs inside bubblewrap" on "$sandbox"
+  fi
 }
 
 # What COMMAND... prints once two runs of it in a row agree: a busy machine repaints late.
