@@ -1,28 +1,12 @@
 #include "display_error.h"
 
-#include <cstdio>
+#include "one_line.h"
 
 namespace numora {
 namespace {
 
-// A value as it can be read on one line: control characters are written as \xNN.
-std::string printable(std::string_view value) {
-  std::string out;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string named(std::string_view variable, std::string_view value) {
-  return std::string(variable) + (value.empty() ? " is not set" : " is " + printable(value));
+  return std::string(variable) + (value.empty() ? " is not set" : " is " + one_line(value));
 }
 
 }  // namespace
@@ -35,7 +19,7 @@ std::string no_display_message(const DisplayEnvironment& environment) {
     tried = named("WAYLAND_DISPLAY", environment.wayland_display) + ", " +
             named("DISPLAY", environment.x_display);
   }
-  if (!environment.backend.empty()) tried += ", GDK_BACKEND is " + printable(environment.backend);
+  if (!environment.backend.empty()) tried += ", GDK_BACKEND is " + one_line(environment.backend);
   return "cannot open a display (" + tried + ")";
 }
 

@@ -3,29 +3,12 @@
 #include <ostream>
 
 #include "content_type.h"
+#include "one_line.h"
 #include "url_path.h"
 #include "utf8.h"
 
 namespace numora {
 namespace {
-
-// The notice stays one line whatever the URL held: control characters are written escaped.
-std::string printable(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (const char c : path) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b == 0x7F) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // The response for the resource under `key`, or nothing when the table does not answer it.
 std::optional<SchemeResponse> serve(const SchemeSource& source, std::string_view key,
@@ -54,7 +37,8 @@ std::optional<SchemeResponse> answer_scheme_request(const SchemeSource& source,
   if (auto response = serve(source, key, path)) return response;
 
   // Only a miss pays for the rest of the lookup chain.
-  const std::string shown = printable(path);
+  // The notice stays one line whatever the URL held.
+  const std::string shown = one_line(path, HexDigits::kUpper);
   diagnostics << "Asset `" << shown << "` not found; fallback to " << shown << ".html\n";
   for (const std::string& fallback : {key + ".html", key + "/index.html"}) {
     if (auto response = serve(source, fallback, path)) return response;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "hex_digit.h"
+#include "one_line.h"
 
 namespace numora {
 namespace {
@@ -21,23 +22,6 @@ std::optional<std::string> unescape(std::string_view value) {
     out += static_cast<char>(high * 16 + low);
     i += 2;
   }
-  return out;
-}
-
-// The text as it can stand in a one-line message: control and non-ASCII bytes as \xNN.
-std::string printable(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : text.substr(0, 200)) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    }
-  }
-  if (text.size() > 200) out += "...";
   return out;
 }
 
@@ -86,11 +70,11 @@ std::optional<BusEndpoint> parse_entry(std::string_view entry) {
 std::string describe(const BusEndpoint& endpoint) {
   switch (endpoint.kind) {
     case BusEndpoint::Kind::kUnixPath:
-      return printable(endpoint.location);
+      return one_line(endpoint.location);
     case BusEndpoint::Kind::kUnixAbstract:
-      return "@" + printable(endpoint.location);
+      return "@" + one_line(endpoint.location);
     case BusEndpoint::Kind::kTcp:
-      return printable(endpoint.location) + ":" + printable(endpoint.port);
+      return one_line(endpoint.location) + ":" + one_line(endpoint.port);
   }
   return {};
 }
@@ -111,7 +95,7 @@ ParsedBusAddress parse_bus_address(std::string_view address) {
     rest = semicolon == std::string_view::npos ? std::string_view{} : rest.substr(semicolon + 1);
   }
   if (parsed.endpoints.empty()) {
-    parsed.error = "'" + printable(address) + "' names no bus a client can connect to";
+    parsed.error = "'" + one_line(address) + "' names no bus a client can connect to";
   }
   return parsed;
 }

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -139,26 +141,33 @@ void press_all_at_once(const std::string& command) {
       << command;
 }
 
-// Runs the xdotool `command` while the window goes on handling what comes.
-void press_while_running(PageDriver& page, const std::string& command) {
+// Runs `command` to its end while the window goes on handling what comes: its exit status, or
+// -1 when it could not start or did not end within a minute (it is ended then).
+int run_while_window_runs(PageDriver& page, const std::string& command) {
   gchar** argv = nullptr;
-  ASSERT_TRUE(g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) << command;
+  if (!g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) return -1;
   GPid pid = 0;
   const bool started =
       g_spawn_async(nullptr, argv, nullptr,
                     static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
                     nullptr, nullptr, &pid, nullptr);
   g_strfreev(argv);
-  ASSERT_TRUE(started) << command;
-  bool done = false;
-  g_child_watch_add(
-      pid,
-      +[](GPid child, gint, gpointer flag) {
+  if (!started) return -1;
+  // Outlives a wait that gave up: the watch may still come later.
+  using Outcome = std::shared_ptr<std::optional<int>>;
+  const Outcome outcome = std::make_shared<std::optional<int>>();
+  g_child_watch_add_full(
+      G_PRIORITY_DEFAULT, pid,
+      +[](GPid child, gint wait_status, gpointer data) {
+        **static_cast<Outcome*>(data) = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
         g_spawn_close_pid(child);
-        *static_cast<bool*>(flag) = true;
       },
-      &done);
-  EXPECT_TRUE(page.wait_until([&] { return done; }, 60)) << command;
+      new Outcome(outcome), [](gpointer data) { delete static_cast<Outcome*>(data); });
+  if (!page.wait_until([&] { return outcome->has_value(); }, 60)) {
+    kill(pid, SIGTERM);
+    page.wait_until([&] { return outcome->has_value(); }, 10);
+  }
+  return outcome->value_or(-1);
 }
 
 // Whether the page has the keyboard focus, and the id of its focused element.
@@ -251,7 +260,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& key, int co
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
-    press_while_running(page, command);
+    EXPECT_GE(run_while_window_runs(page, command), 0) << command;
   }
   // Settled: the same focus for two seconds.
   std::string last = page_focus(page), now;
@@ -305,31 +314,9 @@ double busy_share(const std::string& window_id, int menu_bar_height) {
 
 // The program itself, started again: it hands over to this run's window and ends.
 int start_the_program_again(PageDriver& page) {
-  const gchar* argv[] = {NUMORA_EXECUTABLE, nullptr};
-  GPid pid = 0;
-  if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD,
-                     nullptr, nullptr, &pid, nullptr)) {
-    return -1;
-  }
-  int status = -1;
-  bool done = false;
-  struct Outcome {
-    int* status;
-    bool* done;
-  } outcome{&status, &done};
-  g_child_watch_add(
-      pid,
-      +[](GPid child, gint wait_status, gpointer data) {
-        auto* o = static_cast<Outcome*>(data);
-        *o->status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-        *o->done = true;
-        g_spawn_close_pid(child);
-      },
-      &outcome);
-  if (!page.wait_until([&] { return done; }, 60)) {
-    kill(pid, SIGTERM);
-    page.wait_until([&] { return done; }, 10);
-  }
+  gchar* program = g_shell_quote(NUMORA_EXECUTABLE);
+  const int status = run_while_window_runs(page, program);
+  g_free(program);
   return status;
 }
 
