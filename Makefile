@@ -11,7 +11,7 @@ PURPOSES :=
 backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(NUMORA_BACKEND))
 other_backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(if $(filter gtk4,$(NUMORA_BACKEND)),gtk3,gtk4))
 
-.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend test-on-debian bench fuzz-long clean
 
 deps:
 	./scripts/install-deps $(PURPOSES)
@@ -58,6 +58,13 @@ test: lint build build-asan
 
 test-other-backend: build-other-backend
 	ctest --preset other-backend --parallel 4
+
+# The same two test commands on another Debian release (RELEASE, a code name), in a fresh root of
+# it made from the host's mirror; the root and its downloads are kept for the next run.
+RELEASE ?= trixie
+test-on-debian: PURPOSES += on-debian
+test-on-debian: deps
+	./scripts/test-on-debian $(RELEASE)
 
 # The benchmarks are built in a tree of their own (build/bench, the release build with them), so
 # that the calculator's own build needs and builds none of what they link.

@@ -139,13 +139,15 @@ sandbox_state() {  # sandbox_state PID LOG
 }
 
 # Says which path the run of PID tried: users' desktops confine the web process in bubblewrap.
-# Where bubblewrap works, WebKit must have used it, unless WebKit itself said it turned it off.
+# Where bubblewrap works, WebKit must have used it, unless WebKit itself said it turned it off;
+# NUMORA_SANDBOX=required (a run that knows bubblewrap works around it) takes no excuse.
 check_sandbox() {  # check_sandbox PID LOG
   local sandbox
   sandbox=$(sandbox_state "$1" "$2")
   echo "# sandbox: $sandbox"
-  if bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
-    ! grep -q -i 'sandboxing will be disabled' "$2"; then
+  if [[ ${NUMORA_SANDBOX:-} == required ]] ||
+    { bwrap --ro-bind / / --dev /dev --proc /proc true 2>/dev/null &&
+      ! grep -q -i 'sandboxing will be disabled' "$2"; }; then
     check "the web process runs inside bubblewrap" on "$sandbox"
   fi
 }
