@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,6 +182,37 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
+#if GTK_MAJOR_VERSION >= 4
+// Adds `flag` to the flag list in environment variable `name`, keeping the user's own flags.
+void add_flag(const char* name, const char* flag) {
+  const char* list = g_getenv(name);
+  if (list == nullptr || *list == '\0') {
+    g_setenv(name, flag, TRUE);
+    return;
+  }
+  // GTK splits its flag lists at any of these.
+  const std::unique_ptr<gchar*, decltype(&g_strfreev)> flags(g_strsplit_set(list, ",:; ", -1),
+                                                             g_strfreev);
+  for (gchar** at = flags.get(); *at != nullptr; ++at) {
+    if (g_str_equal(*at, flag)) return;
+  }
+  g_setenv(name, (std::string(list) + "," + flag).c_str(), TRUE);
+}
+#endif
+
+// The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
+// probing for it at start, and Mesa writes no shader cache. GTK 4.16 moved the switch from
+// GDK_DEBUG to GDK_DISABLE (and warns of the old one). GTK 3 makes no GL context at start.
+void keep_gl_out_of_this_process() {
+#if GTK_MAJOR_VERSION >= 4
+  if (gtk_get_major_version() > 4 || gtk_get_minor_version() >= 16) {
+    add_flag("GDK_DISABLE", "gl");
+  } else {
+    add_flag("GDK_DEBUG", "gl-disable");
+  }
+#endif
+}
+
 // At exit, however the run ends: WebKit leaves its sandbox's records of this program's web
 // processes in the user's runtime folder (the cache folder when there is none).
 struct SandboxRecordsRemoval {
@@ -205,11 +237,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // same pixels as its GL one, without a GL context of its own, and without first trying GL.
   // A renderer the user has chosen still wins.
   g_setenv("GSK_RENDERER", "cairo", FALSE);
-#if GTK_MAJOR_VERSION >= 4
-  // The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
-  // probing for it at start. GTK 3 makes no GL context at start. A value the user set still wins.
-  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
-#endif
+  keep_gl_out_of_this_process();
   // The page is painted on the CPU and shown by a window drawn on the CPU: WebKit handing it over
   // in shared memory rather than in GPU buffers gives the same pixels in about 0.85 of the time to
   // the painted page. Read when the first web view is made; a value the user set still wins.

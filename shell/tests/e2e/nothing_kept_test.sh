@@ -15,11 +15,16 @@ chmod 700 "$home/runtime"
 start_x_session --wm
 trap 'stop_x_session; rm -rf "$home"' EXIT
 
+log=$(mktemp)
 for run in 1 2 3; do
   runtime=(XDG_RUNTIME_DIR="$home/runtime")
   ((run == 3)) && runtime=(-u XDG_RUNTIME_DIR)
-  env "${runtime[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" "$numora" >/dev/null 2>&1 &
+  # A debugging flag of the user's own must not bring GL back into the program.
+  debug=()
+  ((run == 2)) && debug=(GDK_DEBUG=misc)
+  env "${runtime[@]}" "${debug[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
+    XDG_CACHE_HOME="$home/cache" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
+    "$numora" >"$log" 2>&1 &
   APP_PID=$!
   wait_for_window Numora || exit 1
   id=$(window_ids Numora | head -n1)
@@ -33,9 +38,11 @@ for run in 1 2 3; do
   wait_for_exit "$APP_PID"
   APP_PID=
   check "run $run ends with status 0" 0 "$EXIT_STATUS"
+  check "run $run says nothing of GTK's switches" "" "$(grep -i -E 'unrecognized|GDK_' "$log")"
 done
+rm -f "$log"
 
-# Files, sockets and links alike. The platform's: GL shaders, dconf's settings and its runtime
+# Files, sockets and links alike. The platform's: the web process's GL shaders, dconf's settings and its runtime
 # marker, and the empty placeholder that every WebKit program's sandbox shares for the
 # accessibility bus (both in the cache folder when there is no runtime folder).
 platform='^\./cache/mesa_shader_cache/|^\./config/dconf/user$|^\./(runtime|cache)/dconf/user$'
