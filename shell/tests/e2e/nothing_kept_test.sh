@@ -42,11 +42,14 @@ for run in 1 2 3; do
 done
 rm -f "$log"
 
-# Files, sockets and links alike. The platform's: the web process's GL shaders, dconf's settings and its runtime
-# marker, and the empty placeholder that every WebKit program's sandbox shares for the
+# Files, sockets and links alike. The platform's: the web process's GL shaders, dconf's settings
+# and its runtime marker, and the empty placeholder that every WebKit program's sandbox shares for the
 # accessibility bus (both in the cache folder when there is no runtime folder).
 platform='^\./cache/mesa_shader_cache/|^\./config/dconf/user$|^\./(runtime|cache)/dconf/user$'
 platform+='|^\./cache/webkitgtk/at-spi-bus$'
+# fontconfig's own cache of a font folder changed since the system's cache was made (seen in a
+# fresh Debian 13, where a package writes into /usr/share/fonts/X11/Type1 after the cache).
+platform+='|^\./cache/fontconfig/'
 left=$(cd "$home" && find . ! -type d | grep -v -E "$platform" | sort)
 check "no file is left behind" "" "$left"
 exit $FAILED
