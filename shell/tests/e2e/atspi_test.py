@@ -33,6 +33,9 @@ ALPHABETS = [
 TYPED = "Anna Ozola"
 EXPECTED_DIGITS = "1331 55591"
 XK_RETURN = 0xFF0D
+XK_ESCAPE = 0xFF1B
+XK_F10 = 0xFFC7
+QUIT_ITEM = "Quit Numora"
 
 # The bounds below are safety nets for a busy machine, not timings.
 TREE_BOUND = 60.0
@@ -234,6 +237,39 @@ def type_and_read(entry, result, checks):
     checks.check("Enter shows the digits in result_text", EXPECTED_DIGITS, answer.getText(0, -1))
 
 
+def check_beside_page(window, page, checks):
+    """Outside the page, nothing a screen reader would stop at without knowing what it is."""
+    inside = {id(n) for n in page}
+    unnamed = [n.getRoleName() for n in descendants(window)
+               if id(n) not in inside and not role_and_name(n)[1] and focusable(n)]
+    checks.check("nothing focusable beside the page goes without a name", [], unnamed)
+
+
+def focusable(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_FOCUSABLE)
+    except Exception:
+        return False
+
+
+def check_menus(window, checks):
+    """The menus' items as a keyboard user reaches them: in the tree, or there once F10 opens
+    the first menu (a toolkit may build a menu only when it opens)."""
+
+    def items():
+        return [role_and_name(n)[1] for n in descendants(window)
+                if role_and_name(n)[0] == ROLE_MENU_ITEM]
+
+    opened = QUIT_ITEM not in items()
+    if opened:
+        pyatspi.Registry.generateKeyboardEvent(XK_F10, None, pyatspi.KEY_SYM)
+    wait_until(TEXT_BOUND, lambda: QUIT_ITEM in items())
+    print(f"# the menus' items are in the tree {'once the menu is open' if opened else 'always'}")
+    checks.check(f"the menu item {QUIT_ITEM!r} can be reached", True, QUIT_ITEM in items())
+    if opened:
+        pyatspi.Registry.generateKeyboardEvent(XK_ESCAPE, None, pyatspi.KEY_SYM)
+
+
 def drive(program, checks):
     found, problem = find_window(program)
     if problem:
@@ -254,8 +290,10 @@ def drive(program, checks):
         return 1
 
     entry, result = check_controls(page[1], checks)
+    check_beside_page(window, page[1], checks)
     if entry is not None and result is not None:
         type_and_read(entry, result, checks)
+    check_menus(window, checks)
     return 1 if checks.failed else 0
 
 

@@ -178,10 +178,23 @@ std::string page_focus(PageDriver& page) {
   return focus.ok ? focus.text : "the script failed: " + focus.text;
 }
 
-// Waits until the focus is `expected`; what it is in the end.
+// Waits until the focus is `expected` and stays there a moment (on its way back from a closing
+// menu it passes the window's other widgets); what it is in the end.
 std::string focus_after(PageDriver& page, const std::string& expected) {
+  constexpr gint64 kSteady = 300'000;  // µs
   std::string now;
-  page.wait_until([&] { return (now = page_focus(page)) == expected; }, 10);
+  gint64 since = 0;
+  page.wait_until(
+      [&] {
+        now = page_focus(page);
+        if (now != expected) {
+          since = 0;
+          return false;
+        }
+        if (since == 0) since = g_get_monotonic_time();
+        return g_get_monotonic_time() - since >= kSteady;
+      },
+      10);
   return now;
 }
 
