@@ -246,12 +246,14 @@ inline void observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpoint
 }
 
 // WebKitGTK 6.0 (2.54 seen) keeps a text view of its own inside the web view, of no size and
-// with no name: a screen reader would stop at it beside the page, whose own tree it reads.
-inline void hide_view_internals_from_screen_readers(GtkWidget* view) {
+// with no name: Tab would stop at it, and a screen reader with it, beside the page, whose own
+// tree it reads. The page's keys go to the web view itself.
+inline void hide_view_internals(GtkWidget* view) {
 #if GTK_MAJOR_VERSION >= 4
   for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
        child = gtk_widget_get_next_sibling(child)) {
     if (GTK_IS_TEXT_VIEW(child)) {
+      gtk_widget_set_focusable(child, FALSE);
       gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
     }
   }

@@ -131,7 +131,7 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
-  gtk_compat::hide_view_internals_from_screen_readers(widget);
+  gtk_compat::hide_view_internals(widget);
   return widget;
 }
 
