@@ -27,12 +27,12 @@ stop_within() {
     [[ -n $pid ]] && given+=("$pid")
   done
   ((${#given[@]})) || return 0
-  kill "${given[@]}" 2>/dev/null
+  kill "${given[@]}" 2>/dev/null || true  # some may have ended already
   gone_within "$seconds" "${given[@]}" && return 0
   for pid in "${given[@]}"; do
     if kill -0 "$pid" 2>/dev/null; then
       echo "$(cat "/proc/$pid/comm" 2>/dev/null) $pid did not end within $seconds s of SIGTERM: killed" >&2
-      kill -KILL "$pid" 2>/dev/null
+      kill -KILL "$pid" 2>/dev/null || true
     fi
   done
   return 0
