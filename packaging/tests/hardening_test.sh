@@ -5,27 +5,36 @@
 # - the executable has no copy of run-time length into a buffer of known size, so FORTIFY_SOURCE
 #   leaves no checked call in it, and no stack allocation of run-time size, the only place
 #   hardening-check looks for stack clash probes; the probe has both and must pass both checks;
-# - an executable is marked for CET only when every object linked into it is, the C start files
-#   included; where those come unmarked (Debian 12's glibc), every object of ours must be marked.
+# - control-flow protection is a mark in the ELF notes of each object: x86's CET (IBT, SHSTK),
+#   which hardening-check calls "Control flow integrity", and arm64's BTI and PAC, which it calls
+#   "Branch Protection" (from devscripts 2.25 on). It looks for both marks on every architecture,
+#   so the other architecture's line says no;
+# - an executable is marked only when every object linked into it is, the C start files included;
+#   where those come unmarked (Debian 12's and 13's glibc on amd64), every object of ours must be.
 set -u
 cxx=$1 probe=$2 executable=$3
 shift 3
 FAILED=0
 
-marked() { readelf -n "$1" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; }
+case $(uname -m) in
+  x86_64) mark='x86 feature: IBT, SHSTK' line=' Control flow integrity' other=' Branch Protection' ;;
+  aarch64) mark='AArch64 feature: BTI, PAC' line=' Branch Protection' other=' Control flow integrity' ;;
+  *) mark='' ;;
+esac
+marked() { readelf -n "$1" 2>/dev/null | grep -q "$mark"; }
 fail() { echo "not ok - $*"; FAILED=1; }
 
-cet_possible=yes
-if [[ $(uname -m) == x86_64 ]]; then
+mark_possible=yes
+if [[ -n $mark ]]; then
   for start in Scrt1.o crti.o crtn.o; do
     file=$("$cxx" -print-file-name="$start")
     if ! marked "$file"; then
-      cet_possible=no
-      echo "# $file has no CET mark, so no executable linked here can have one"
+      mark_possible=no
+      echo "# $file has no mark '$mark', so no executable linked here can have one"
     fi
   done
 else
-  echo "# no CET on $(uname -m)"
+  echo "# no control-flow protection mark on $(uname -m)"
 fi
 
 # check_binary FILE ALLOWED-LINE...: every result line is "yes" or one of the allowed lines.
@@ -48,26 +57,39 @@ check_binary() {
   done <<<"$report"
 }
 
-no_cet=()
-if [[ $cet_possible == no || $(uname -m) != x86_64 ]]; then
-  no_cet=(" Control flow integrity: no, not found!")
+unmarked=()
+if [[ -z $mark ]]; then
+  unmarked=(" Control flow integrity: no, not found!" " Branch Protection: no, not found!")
+else
+  unmarked=("$other: no, not found!")
+  [[ $mark_possible == yes ]] || unmarked+=("$line: no, not found!")
 fi
-check_binary "$probe" "${no_cet[@]}"
-check_binary "$executable" "${no_cet[@]}" \
+check_binary "$probe" "${unmarked[@]}"
+check_binary "$executable" "${unmarked[@]}" \
   " Fortify Source functions: no, only unprotected functions found!" \
   " Fortify Source functions: unknown, no protectable libc functions used" \
   " Stack clash protection: unknown, no -fstack-clash-protection instructions found"
 
-if [[ $(uname -m) == x86_64 ]]; then
+if [[ -n $mark ]]; then
+  # Read here too, for a hardening-check that has no line for this architecture's mark.
+  if [[ $mark_possible == yes ]]; then
+    for file in "$probe" "$executable"; do
+      if marked "$file"; then
+        echo "ok - $file: marked '$mark'"
+      else
+        fail "$file: no mark '$mark'"
+      fi
+    done
+  fi
   for input in "$@"; do
     # An archive lists each member under "File:"; a plain object has one note block.
     members=$(readelf -n "$input" | grep -c '^File: ') || true
-    marks=$(readelf -n "$input" | grep -c 'x86 feature: IBT, SHSTK') || true
+    marks=$(readelf -n "$input" | grep -c "$mark") || true
     ((members > 0)) || members=1
     if ((marks == members)); then
-      echo "ok - $input: all $members objects marked for CET"
+      echo "ok - $input: all $members objects marked '$mark'"
     else
-      fail "$input: $marks of $members objects marked for CET"
+      fail "$input: $marks of $members objects marked '$mark'"
     fi
   done
 fi

@@ -82,14 +82,85 @@ test('an independent ICNS reader (icns2png) unpacks the 16 and 32 pixel images t
   }
 });
 
-test('the committed icons are what the generator makes from the drawing now', () => {
+// Another rsvg-convert rounds the edges a little differently (2.60 against 2.54: 22 of the 256
+// pixels at 16 px, 4,818 at 256 px, none by more than 2 of 255); a change of the drawing moves
+// pixels further and more of them (one grid stroke moved by one unit: 252 pixels by more than 8
+// at 256 px, where 65 may). A pixel counts as changed when a premultiplied channel moves by more
+// than CHANGED_BY; an image stays the same while at most one in MAX_CHANGED_PER of its pixels do.
+const CHANGED_BY = 8;
+const MAX_CHANGED_PER = 1000;
+
+function changedPixels(a, b) {
+  assert.deepEqual([a.width, a.height], [b.width, b.height]);
+  const premultiplied = (rgba, i, c) => (c === 3 ? rgba[i + 3] : (rgba[i + c] * rgba[i + 3]) / 255);
+  let changed = 0;
+  for (let i = 0; i < a.rgba.length; i += 4) {
+    for (let c = 0; c < 4; c++) {
+      if (Math.abs(premultiplied(a.rgba, i, c) - premultiplied(b.rgba, i, c)) > CHANGED_BY) {
+        changed++;
+        break;
+      }
+    }
+  }
+  return changed;
+}
+
+function assertSameImage(made, committed, what) {
+  const changed = changedPixels(made, committed);
+  const allowed = Math.floor((made.width * made.height) / MAX_CHANGED_PER);
+  assert.ok(changed <= allowed,
+    `${what}: ${changed} pixels differ by more than ${CHANGED_BY} (at most ${allowed}): run node tools/icons/generate.mjs`);
+}
+
+// The inverse of the packed 'is32'/'il32' code (icns.mjs).
+function unpackChannel(data, at, pixels) {
+  const out = [];
+  while (out.length < pixels) {
+    const control = data[at++];
+    if (control < 0x80) {
+      out.push(...data.subarray(at, at + control + 1));
+      at += control + 1;
+    } else {
+      out.push(...Array(control - 0x80 + 3).fill(data[at++]));
+    }
+  }
+  return { channel: out, at };
+}
+
+// Every image of an icns file as RGBA by chunk type; a packed image takes the alpha of its mask.
+function icnsImages(file) {
+  const chunks = readIcns(file).slice(1);
+  const images = new Map();
+  for (const { type, data } of chunks) {
+    const [pixels, kind] = ICNS_CHUNKS[type];
+    if (kind === 'png') images.set(type, decodeRgba(data));
+    if (kind !== 'packed') continue;
+    const mask = chunks.find((c) => ICNS_CHUNKS[c.type][0] === pixels && ICNS_CHUNKS[c.type][1] === 'mask').data;
+    const rgba = Buffer.alloc(pixels * pixels * 4);
+    for (let c = 0, at = 0; c < 3; c++) {
+      const unpacked = unpackChannel(data, at, pixels * pixels);
+      unpacked.channel.forEach((value, i) => { rgba[i * 4 + c] = value; });
+      at = unpacked.at;
+    }
+    mask.forEach((alpha, i) => { rgba[i * 4 + 3] = alpha; });
+    images.set(type, { width: pixels, height: pixels, rgba });
+  }
+  return { types: chunks.map((c) => c.type), images };
+}
+
+test('the committed icons are what the generator makes from the drawing now, to the renderer\'s rounding', () => {
   const dir = mkdtempSync(join(tmpdir(), 'numora-icons-'));
   try {
     generateIcons(dir, APP_ID);
     for (const size of HICOLOR) {
-      assert.ok(readFileSync(hicolorPath(dir, size)).equals(hicolorPng(size)), `${size} px: run node tools/icons/generate.mjs`);
+      const made = readFileSync(hicolorPath(dir, size));
+      assert.deepEqual(pngHeader(made), pngHeader(hicolorPng(size)), `${size} px`);
+      assertSameImage(decodeRgba(made), decodeRgba(hicolorPng(size)), `${size} px`);
     }
-    assert.ok(readFileSync(join(dir, 'icon.icns')).equals(readFileSync(join(icons, 'icon.icns'))), 'icon.icns: run node tools/icons/generate.mjs');
+    const made = icnsImages(readFileSync(join(dir, 'icon.icns')));
+    const committed = icnsImages(readFileSync(join(icons, 'icon.icns')));
+    assert.deepEqual(made.types, committed.types, 'icon.icns: the same chunks in the same order');
+    for (const [type, image] of made.images) assertSameImage(image, committed.images.get(type), `icon.icns ${type}`);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -22,6 +22,8 @@ function desktopEntry() {
 }
 
 const metainfo = () => read(identity.metainfo);
+// The component's own elements: a <developer> block has a <name> of its own.
+const componentOnly = (xml) => xml.replace(/<developer[ >][\s\S]*?<\/developer>/g, '');
 const elementTexts = (xml, tag) => [...xml.matchAll(new RegExp(`<${tag}(?: [^>]*)?>([^<]*)</${tag}>`, 'g'))].map((m) => m[1].trim());
 
 test('the application id names the desktop entry, the icon and the AppStream component', () => {
@@ -40,7 +42,7 @@ test('the application id names the desktop entry, the icon and the AppStream com
 test('name, version and executable are the identity\'s', () => {
   const entry = desktopEntry();
   assert.equal(entry.get('Name'), identity.name);
-  assert.deepEqual(elementTexts(metainfo(), 'name'), [identity.name]);
+  assert.deepEqual(elementTexts(componentOnly(metainfo()), 'name'), [identity.name]);
   assert.match(identity.version, /^\d+\.\d+\.\d+$/);
   const releases = [...metainfo().matchAll(/<release version="([^"]+)" date="(\d{4}-\d\d-\d\d)"/g)].map((m) => m[1]);
   assert.equal(releases[0], identity.version, 'the newest release comes first');
@@ -73,6 +75,14 @@ test('the metainfo has a screenshot, a content rating and the licences of the LI
   const license = read('LICENSE');
   assert.match(license, /^MIT License\n/);
   assert.match(license, /^Copyright \(c\) 2026 Tarvik$/m);
+});
+
+test('the metainfo names its developer once, in either AppStream form, under the application id\'s domain', () => {
+  const xml = metainfo();
+  const blocks = [...xml.matchAll(/<developer id="([^"]+)">\s*<name>([^<]*)<\/name>\s*<\/developer>/g)];
+  const names = [...elementTexts(xml, 'developer_name'), ...blocks.map((m) => m[2])];
+  assert.deepEqual(names, ['Tarvik'], 'one <developer_name> or one <developer> block');
+  for (const [, id] of blocks) assert.equal(`${id}.`, appId.slice(0, appId.lastIndexOf('.') + 1));
 });
 
 // Every host the page loads from at start, and the one the font service sends its files from.

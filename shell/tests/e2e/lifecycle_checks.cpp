@@ -275,13 +275,18 @@ std::string focus_after_presses(PageDriver& page, const std::string& key, int co
   } else {
     EXPECT_GE(run_while_window_runs(page, command), 0) << command;
   }
-  // Settled: the same focus for two seconds.
-  std::string last = page_focus(page), now;
-  for (int same = 0; same < 2;) {
+  // Settled: the same focus for two seconds in a row, within 30 s.
+  std::string last = page_focus(page);
+  int same = 0;
+  for (int second = 0; second < 30 && same < 2; ++second) {
     page.wait_until([] { return false; }, 1);
-    now = page_focus(page);
+    const std::string now = page_focus(page);
     same = now == last ? same + 1 : 0;
     last = now;
+  }
+  if (same < 2) {
+    ADD_FAILURE() << "after " << count << " x " << key << " the focus still moved after 30 s, to "
+                  << last;
   }
   return last;
 }

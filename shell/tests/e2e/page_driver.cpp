@@ -149,8 +149,8 @@ void PageDriver::load_uri(std::string_view uri) {
 bool PageDriver::wait_until(const std::function<bool()>& done, unsigned bound_seconds) {
   bool expired = false;
   // Wakes the loop up when nothing else happens, so that the bound is noticed.
-  const guint tick = g_timeout_add(
-      100, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const auto keep_ticking = [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; };
+  const guint tick = g_timeout_add(100, keep_ticking, nullptr);
   const guint bound = g_timeout_add_seconds(
       bound_seconds,
       [](gpointer flag) -> gboolean {

@@ -9,6 +9,9 @@
 # Run: wayland_session.sh COMMAND... runs COMMAND in a session of its own, with WAYLAND_DISPLAY
 # set and DISPLAY unset, and exits with its status.
 
+# shellcheck source-path=SCRIPTDIR source=stop_within.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
+
 start_wayland_session() {
   # A runtime directory of its own (mktemp makes it 0700, as Wayland wants), so that neither the
   # socket nor weston's lock meets another session's.
@@ -42,10 +45,17 @@ start_wayland_session() {
   unset DBUS_SESSION_BUS_ADDRESS
 }
 
+# Ends the program, its bus, weston and whatever else this shell left running, within 30 s.
 stop_wayland_session() {
-  [[ -n ${PROGRAM_PID:-} ]] && kill "$PROGRAM_PID" 2>/dev/null
+  [[ -n ${PROGRAM_PID:-} ]] && stop_within 10 "$PROGRAM_PID"
+  # The bus runner ends its bus and itself once the program has ended.
+  if [[ -n ${BUS_RUN_PID:-} ]] && ! gone_within 10 "$BUS_RUN_PID"; then
+    echo "the program's bus did not end within 10 s of the program" >&2
+  fi
   # weston's own clients (its shell, its keyboard) end with it.
-  [[ -n ${WESTON_PID:-} ]] && kill "$WESTON_PID" 2>/dev/null
+  local running
+  mapfile -t running < <(jobs -p)
+  stop_within 10 "${WESTON_PID:-}" "${running[@]}"
   wait 2>/dev/null
   [[ -n ${WAYLAND_RUNTIME:-} ]] && rm -rf "$WAYLAND_RUNTIME"
 }
@@ -72,15 +82,15 @@ start_program() {  # LOG COMMAND...
   fi
 }
 
-# Ends the program start_program started, if it still runs, and waits (at most about 30 s) for
-# its bus to end with it; sets EXIT_STATUS to the program's status.
+# Ends the program start_program started, if it still runs, and waits (at most 30 s) for its bus
+# to end with it; past that, ends both within 10 s more. Sets EXIT_STATUS to the program's status.
 end_program() {
   [[ -n ${PROGRAM_PID:-} ]] && kill "$PROGRAM_PID" 2>/dev/null
-  for _ in $(seq 300); do
-    kill -0 "$BUS_RUN_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$BUS_RUN_PID" 2>/dev/null && echo "the program's bus did not end within 30 s" >&2
+  if ! gone_within 30 "$BUS_RUN_PID"; then
+    echo "the program's bus did not end within 30 s" >&2
+    [[ -n ${PROGRAM_PID:-} ]] && stop_within 5 "$PROGRAM_PID"
+    gone_within 5 "$BUS_RUN_PID" || stop_within 5 "$BUS_RUN_PID"
+  fi
   wait "$BUS_RUN_PID"
   # shellcheck disable=SC2034  # read by the scripts that source this file
   EXIT_STATUS=$?
@@ -114,8 +124,8 @@ image_size() { identify -format '%w %h' "$1" 2>/dev/null; }
 
 # Waits until a window at least WIDTH x HEIGHT is on screen, captured in FILE.
 wait_for_window_capture() {  # FILE WIDTH HEIGHT
-  local width height
-  for _ in $(seq 120); do
+  local width height deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
     if window_capture "$1"; then
       read -r width height < <(image_size "$1")
       ((${width:-0} >= $2 && ${height:-0} >= $3)) && return 0

@@ -33,22 +33,44 @@ blank_bands() {
   echo "${blank% }"
 }
 
+# The first row of the page in the capture: where the page's background pattern starts, which
+# shows at the page's left edge, left of its text and fields (the window's border before it).
+pattern=$here/../../../src/assets/fons.png
+page_top() {
+  local strip found
+  strip=$(mktemp --suffix=.png)
+  convert "$pattern" -background white -alpha remove -alpha off -crop 8x400+2+0 +repage \
+    -colorspace sRGB -type TrueColor "$strip"
+  # "DIFFERING @ X,Y" for the best place; a pattern one row off differs in over 100 pixels.
+  found=$(convert "$capture" -crop 20x+0+0 +repage png:- |
+    compare -metric AE -fuzz 2% -subimage-search png:- "$strip" null: 2>&1)
+  rm -f "$strip"
+  if [[ $found =~ ^([0-9]+)\ @\ ([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 32)); then
+    echo "${BASH_REMATCH[3]}"
+  else
+    echo "none (${found//$'\n'/ })"
+  fi
+}
+
 start_program "$log" "$numora" || exit 1
 if wait_for_window_capture "$capture" 650 720; then
   # A bound for a busy machine: the page paints a moment after the window appears.
-  for _ in $(seq 60); do
-    [[ -z $(blank_bands) ]] && break
+  deadline=$((SECONDS + 30))
+  while [[ -n $(blank_bands) ]] && ((SECONDS < deadline)); do
     sleep 0.5
     window_capture "$capture"
   done
   read -r width height < <(image_size "$capture")
   check "the window is 650 wide" 650 "$width"
-  if ((height > 720)); then
-    check "the window holds 720 for the page and bars above it" yes yes
+  # As the Window checks of the end-to-end program: 720 for the page, the bars above it.
+  top=$(page_top)
+  if [[ $top =~ ^[0-9]+$ ]]; then
+    echo "# the title and menu bars: $top rows; the window: $height"
+    check "the page below the bars is 720 high" 720 "$((height - top))"
   else
-    check "the window holds 720 for the page and bars above it" yes "$height"
+    check "the page's background is found in the capture" "a row" "$top"
   fi
-  check "every band of the page is drawn (blank bands listed)" "" "$(blank_bands)"
+  check "every band of the page is drawn within 30 s (blank bands listed)" "" "$(blank_bands)"
 else
   FAILED=1
 fi

@@ -9,6 +9,9 @@
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
 
+# shellcheck source-path=SCRIPTDIR source=stop_within.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
+
 start_x_session() {
   local fd_file display
   fd_file=$(mktemp)
@@ -19,7 +22,7 @@ start_x_session() {
   display=$(head -n1 "$fd_file")
   rm -f "$fd_file"
   if [[ -z $display ]]; then
-    echo "Xvfb did not start" >&2
+    echo "Xvfb did not start within 10 s" >&2
     return 1
   fi
   export DISPLAY=":$display"
@@ -66,11 +69,12 @@ CONF
   export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
+# Ends the program, the window manager, the bus, the server and whatever else this shell left
+# running, within 10 s.
 stop_x_session() {
-  [[ -n ${APP_PID:-} ]] && kill "$APP_PID" 2>/dev/null
-  [[ -n ${WM_PID:-} ]] && kill "$WM_PID" 2>/dev/null
-  [[ -n ${BUS_PID:-} ]] && kill "$BUS_PID" 2>/dev/null
-  [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
+  local running
+  mapfile -t running < <(jobs -p)
+  stop_within 10 "${APP_PID:-}" "${WM_PID:-}" "${BUS_PID:-}" "${XVFB_PID:-}" "${running[@]}"
   wait 2>/dev/null
   [[ -n ${BUS_DIR:-} ]] && rm -rf "$BUS_DIR"
 }
@@ -165,13 +169,13 @@ settled() {
   echo "$after"
 }
 
-# Waits for PID, a child of this shell, to end (at most about 30 s); sets EXIT_STATUS.
+# Waits for PID, a child of this shell, to end (at most 30 s, then it is ended within 5 s more);
+# sets EXIT_STATUS.
 wait_for_exit() {
-  for _ in $(seq 300); do
-    kill -0 "$1" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$1" 2>/dev/null && kill "$1"
+  if ! gone_within 30 "$1"; then
+    echo "$1 did not end within 30 s" >&2
+    stop_within 5 "$1"
+  fi
   wait "$1"
   # shellcheck disable=SC2034  # read by the scripts that source this file
   EXIT_STATUS=$?
