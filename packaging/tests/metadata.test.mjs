@@ -48,7 +48,7 @@ test('name, version and executable are the identity\'s', () => {
   assert.equal(releases[0], identity.version, 'the newest release comes first');
   assert.equal(entry.get('Exec'), executable);
   assert.deepEqual(elementTexts(metainfo(), 'binary'), [executable]);
-  assert.equal(entry.get('StartupWMClass'), executable, 'X11 window class: the program name');
+  assert.equal(entry.get('StartupWMClass'), appId, 'X11 window class: the application id');
 });
 
 test('the desktop entry: startup notification, one main window, both languages, calculator categories', () => {

@@ -242,10 +242,14 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // in shared memory rather than in GPU buffers gives the same pixels in about 0.85 of the time to
   // the painted page. Read when the first web view is made; a value the user set still wins.
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }
+  // The desktop knows the window by the id that names the desktop entry: GTK 4 announces the
+  // application id on Wayland, GTK 3 the program name, and both name the X11 window class after
+  // the program name. Before GTK starts, which reads it then.
+  g_set_prgname(context.product.identifier.c_str());
+  if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
   g_set_application_name(shell.context.product.name.c_str());
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: its one window, the page through the scheme, its exit statuses.
-#   window_test.sh PATH-TO-NUMORA
+#   window_test.sh PATH-TO-NUMORA APPLICATION-ID
 set -u
 numora=$1
+app_id=$2
 here=$(dirname "$0")
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$here/xvfb_session.sh"
@@ -20,6 +21,9 @@ check "exactly one window titled Numora" 1 "$(echo "$ids" | grep -c .)"
 id=$(echo "$ids" | head -n1)
 read -r width height < <(xwininfo -id "$id" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 check "inner width is 650" 650 "$width"
+# The window class names the desktop entry, whose name is the application id.
+check "the window's instance name is the application id" "\"$app_id\"" \
+  "$(xprop -id "$id" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = \("[^"]*"\).*/\1/p')"
 # The page keeps 720 points; the in-window menu bar adds its own height on top.
 menu_bar=$((height - 720))
 if ((menu_bar > 0 && menu_bar < 60)); then

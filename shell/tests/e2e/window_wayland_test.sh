@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The real program on a headless Wayland compositor that leaves the title bar to the program, as
 # GNOME does: its window, captured by the compositor, shows the whole page.
-#   window_wayland_test.sh PATH-TO-NUMORA [PATH-OF-THE-CAPTURE]
+#   window_wayland_test.sh PATH-TO-NUMORA APPLICATION-ID [PATH-OF-THE-CAPTURE]
 set -u
 numora=$1
-capture=${2:-}
+app_id=$2
+capture=${3:-}
 keep_capture=${capture:+yes}
 [[ -n $capture ]] || capture=$(mktemp --suffix=.png)
 here=$(dirname "$0")
@@ -52,7 +53,8 @@ page_top() {
   fi
 }
 
-start_program "$log" "$numora" || exit 1
+# The client's side of the protocol, on its standard error: the id it gives its window.
+WAYLAND_DEBUG=client start_program "$log" "$numora" || exit 1
 if wait_for_window_capture "$capture" 650 720; then
   # A bound for a busy machine: the page paints a moment after the window appears.
   deadline=$((SECONDS + 30))
@@ -74,6 +76,9 @@ if wait_for_window_capture "$capture" 650 720; then
 else
   FAILED=1
 fi
+# The desktop knows the window by the id that names the desktop entry.
+check "the window's app id is the application id" "$app_id" \
+  "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$log" | sort -u)"
 # As on X, here with the Wayland socket handed in.
 check_sandbox "$PROGRAM_PID" "$log"
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
