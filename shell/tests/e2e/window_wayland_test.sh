@@ -78,7 +78,7 @@ else
 fi
 # The desktop knows the window by the id that names the desktop entry.
 check "the window's app id is the application id" "$app_id" \
-  "$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$log" | sort -u)"
+  "$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\([^"]*\)").*/\1/p' "$log" | sort -u)"
 # As on X, here with the Wayland socket handed in.
 check_sandbox "$PROGRAM_PID" "$log"
 if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
