@@ -2,9 +2,6 @@
 // WebKitGTK 4.1; what differs between them lives in gtk_compat.h and webkit_compat.h.
 #include "gtk/gtk_window_shell.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,9 +10,10 @@
 #include "gtk/focus_wrap.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
+#include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/single_instance.h"
-#include "sandbox_records.h"
+#include "gtk/termination_signals.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -181,18 +179,6 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
-// At exit, however the run ends: WebKit leaves its sandbox's records of this program's web
-// processes in the user's runtime folder (the cache folder when there is none).
-struct SandboxRecordsRemoval {
-  SandboxRecordsRemoval() = default;
-  SandboxRecordsRemoval(const SandboxRecordsRemoval&) = delete;
-  SandboxRecordsRemoval& operator=(const SandboxRecordsRemoval&) = delete;
-  ~SandboxRecordsRemoval() {
-    remove_own_sandbox_records(std::filesystem::path(g_get_user_runtime_dir()) / ".flatpak",
-                               static_cast<long>(getpid()));
-  }
-};
-
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
@@ -215,6 +201,8 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // the painted page. Read when the first web view is made; a value the user set still wins.
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
+  const SandboxRecordsRemovalOnLostDisplay remove_records_on_lost_display(
+      gdk_display_get_default());
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }
@@ -229,6 +217,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                         g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);
                       });
 
+  const QuitOnTerminationSignals quit_on_signals(app.get());
   // No arguments reach GLib: the program takes none.
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   if (!shell.start_error.empty()) throw std::runtime_error(shell.start_error);
