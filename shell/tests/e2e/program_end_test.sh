@@ -57,21 +57,10 @@ close_window() { wmctrl -c Numora; }
 # The program's records in FOLDER, one a line.
 records_in() { find "$1" -mindepth 1 -maxdepth 1 -name "webkit-$PROGRAM-*" 2>/dev/null | sort; }
 
-# Every process below PID, children first.
-descendants() {
-  local pids=$1 children all=""
-  while [[ -n $pids ]]; do
-    children=$(for p in $pids; do pgrep -P "$p"; done)
-    all+=" $children"
-    pids=$children
-  done
-  echo "${all# }"
-}
-
 # Waits (at most 30 s) for the program to end and checks its status; then (at most 15 s) for
 # PIDS, the processes it had started, to end too.
 expect_end() {  # expect_end CASE STATUS PIDS
-  local deadline=$((SECONDS + 30)) status left p
+  local deadline=$((SECONDS + 30)) status
   while kill -0 "$APP_PID" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
   if kill -0 "$APP_PID" 2>/dev/null; then
     echo "# $1: the program had not ended within 30 s; killed"
@@ -81,17 +70,7 @@ expect_end() {  # expect_end CASE STATUS PIDS
   status=$?
   APP_PID=
   check "$1: the exit status" "$2" "$status"
-  deadline=$((SECONDS + 15))
-  while :; do
-    left=""
-    for p in $3; do
-      kill -0 "$p" 2>/dev/null && left+=" $p ($(cat "/proc/$p/comm" 2>/dev/null))"
-    done
-    [[ -z $left ]] || ((SECONDS >= deadline)) && break
-    sleep 0.1
-  done
-  [[ -n $left ]] && echo "# $1: still running 15 s after the program ended:$left"
-  check "$1: no process of the program is left" "" "${left# }"
+  check "$1: no process of the program is left" "" "$(processes_left "$3")"
 }
 
 # The records of the program's web processes while it runs (only with the sandbox on), and none
