@@ -1,26 +1,113 @@
 #include "sandbox_records.h"
 
-#include <string>
-#include <system_error>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <memory>
 
 namespace numora {
+namespace {
 
-bool is_own_sandbox_record(std::string_view name, long pid) {
-  const std::string prefix = "webkit-" + std::to_string(pid) + "-";
-  if (!name.starts_with(prefix)) return false;
-  const std::string_view instance = name.substr(prefix.size());
-  return !instance.empty() && instance.find_first_not_of("0123456789") == std::string_view::npos;
+// Only a real folder opens: a link fails with ELOOP, anything else with ENOTDIR, a FIFO never
+// blocks.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+
+// Records hold a file or two; deeper trees are not WebKit's, and each level holds two fds.
+constexpr int kDepthLimit = 16;
+
+class Fd {
+ public:
+  explicit Fd(int fd) noexcept : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  Fd& operator=(Fd&&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const noexcept { return fd_; }
+  explicit operator bool() const noexcept { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+struct CloseDir {
+  void operator()(DIR* listing) const noexcept { closedir(listing); }
+};
+using Listing = std::unique_ptr<DIR, CloseDir>;
+
+// A listing of `folder` of its own, so that `folder` stays open for the *at calls.
+Listing list(int folder) noexcept {
+  const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  Listing listing(fdopendir(copy));
+  if (!listing) close(copy);
+  return listing;
 }
 
-void remove_own_sandbox_records(const std::filesystem::path& folder, long pid) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    // remove_all never follows a symbolic link: a link of that name goes, not what it names.
-    if (is_own_sandbox_record(entry.path().filename().string(), pid)) {
-      std::filesystem::remove_all(entry.path(), error);
+bool is_dot_or_dot_dot(std::string_view name) noexcept { return name == "." || name == ".."; }
+
+// The folder `name` in `parent`, if it is a real folder on `device`.
+Fd open_folder(int parent, const char* name, dev_t device) noexcept {
+  Fd folder(openat(parent, name, kFolderFlags));
+  struct stat status {};
+  if (!folder || fstat(folder.get(), &status) != 0 || status.st_dev != device) return Fd(-1);
+  return folder;
+}
+
+// Empties `folder`: links and files are unlinked, folders emptied and removed.
+void remove_contents(int folder, dev_t device, int depth) noexcept {
+  const Listing listing = list(folder);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (is_dot_or_dot_dot(entry->d_name)) continue;
+    if (depth < kDepthLimit) {
+      if (const Fd child = open_folder(folder, entry->d_name, device)) {
+        remove_contents(child.get(), device, depth + 1);
+        unlinkat(folder, entry->d_name, AT_REMOVEDIR);
+        continue;
+      }
+    }
+    unlinkat(folder, entry->d_name, 0);  // fails on a folder not entered, which then stays
+  }
+}
+
+bool all_digits(std::string_view text) noexcept {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace
+
+bool is_own_sandbox_record(std::string_view name, long pid) noexcept {
+  constexpr std::string_view kPrefix = "webkit-";
+  if (!name.starts_with(kPrefix)) return false;
+  name.remove_prefix(kPrefix.size());
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, pid);
+  const std::string_view own(digits, static_cast<std::size_t>(written.ptr - digits));
+  if (!name.starts_with(own) || name.substr(own.size(), 1) != "-") return false;
+  return all_digits(name.substr(own.size() + 1));
+}
+
+void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
+  if (runtime_folder == nullptr) return;
+  const Fd runtime(open(runtime_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!runtime) return;
+  const Fd records(openat(runtime.get(), ".flatpak", kFolderFlags));
+  struct stat status {};
+  if (!records || fstat(records.get(), &status) != 0) return;
+  if (const Listing listing = list(records.get())) {
+    while (const dirent* entry = readdir(listing.get())) {
+      if (!is_own_sandbox_record(entry->d_name, pid)) continue;
+      if (const Fd record = open_folder(records.get(), entry->d_name, status.st_dev)) {
+        remove_contents(record.get(), status.st_dev, 0);
+        unlinkat(records.get(), entry->d_name, AT_REMOVEDIR);
+      }
     }
   }
-  if (!error) std::filesystem::remove(folder, error);  // only when empty
+  unlinkat(runtime.get(), ".flatpak", AT_REMOVEDIR);  // only when empty, and never a link
 }
 
 }  // namespace numora

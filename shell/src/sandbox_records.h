@@ -2,16 +2,17 @@
 // program's own pid, and never removes them; the program does, at exit.
 #pragma once
 
-#include <filesystem>
 #include <string_view>
 
 namespace numora {
 
 // Whether `name` is the record folder of a process that program `pid` started: webkit-PID-N.
-bool is_own_sandbox_record(std::string_view name, long pid);
+bool is_own_sandbox_record(std::string_view name, long pid) noexcept;
 
-// Removes `folder`'s records of program `pid`, and `folder` itself once it is empty; nothing of
-// any other program. Errors are ignored: there is nothing to tell the user at exit.
-void remove_own_sandbox_records(const std::filesystem::path& folder, long pid);
+// Removes the records of program `pid` from `.flatpak` in `runtime_folder`, and `.flatpak` once
+// it is empty; nothing of any other program. No link is followed and no other file system
+// entered: a `.flatpak` or a record that is a link is left as it is, a link inside a record goes
+// as a link. Errors are ignored: there is nothing to tell the user at exit.
+void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept;
 
 }  // namespace numora

@@ -1,8 +1,10 @@
 #include "sandbox_records.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,8 +26,10 @@ TEST(SandboxRecords, AreTheProgramsOwnByName) {
       {"webkit-123-11", true},
       {"webkit-1234-4", false},
       {"webkit-12-4", false},
+      {"webkit-0123-4", false},
       {"webkit-123-", false},
       {"webkit-123-4a", false},
+      {"webkit-123--4", false},
       {"webkit-123", false},
       {"xwebkit-123-4", false},
       {"webkit-123-4/..", false},
@@ -35,37 +39,176 @@ TEST(SandboxRecords, AreTheProgramsOwnByName) {
   for (const Case& c : cases) EXPECT_EQ(is_own_sandbox_record(c.name, 123), c.own) << c.name;
 }
 
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  if (!fs::exists(folder)) return names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
+// A folder of its own for each case, holding the runtime folder and what lies outside it.
+class Tree {
+ public:
+  Tree() : root_(fs::temp_directory_path() / ("numora-records-" + std::to_string(getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "runtime");
   }
-  return names;
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  ~Tree() {
+    std::error_code ignored;
+    for (const auto& entry : fs::recursive_directory_iterator(root_, ignored)) {
+      if (!entry.is_symlink()) fs::permissions(entry.path(), fs::perms::owner_all, ignored);
+    }
+    fs::remove_all(root_, ignored);
+  }
+
+  // Each entry: "folder/", "file", or "link -> target"; paths relative to the tree's root.
+  void add(const std::vector<std::string>& entries) const {
+    for (const std::string& entry : entries) {
+      const auto arrow = entry.find(" -> ");
+      if (arrow != std::string::npos) {
+        const fs::path link = root_ / entry.substr(0, arrow);
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(entry.substr(arrow + 4), link);
+      } else if (entry.ends_with('/')) {
+        fs::create_directories(root_ / entry);
+      } else {
+        fs::create_directories((root_ / entry).parent_path());
+        std::ofstream(root_ / entry) << "x";
+      }
+    }
+  }
+
+  // Everything in the tree, written as `add` takes it; links are listed, never followed.
+  std::set<std::string> entries() const {
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      const std::string name = entry.path().lexically_relative(root_).string();
+      if (entry.is_symlink()) {
+        found.insert(name + " -> " + fs::read_symlink(entry.path()).string());
+      } else {
+        found.insert(entry.is_directory() ? name + "/" : name);
+      }
+    }
+    return found;
+  }
+
+  std::string runtime() const { return (root_ / "runtime").string(); }
+  fs::path path(const std::string& name) const { return root_ / name; }
+
+ private:
+  fs::path root_;
+};
+
+TEST(SandboxRecords, RemovesOnlyTheProgramsOwnAndFollowsNoLink) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::set<std::string> after;  // with "runtime/" itself, which always stays
+  };
+  const std::vector<Case> cases = {
+      {"the program's own go, with what they hold; those of other programs stay",
+       {"runtime/.flatpak/webkit-77-4/bwrapinfo.json", "runtime/.flatpak/webkit-77-11/a/b/c",
+        "runtime/.flatpak/webkit-770-4/bwrapinfo.json", "runtime/.flatpak/webkit-7-4/",
+        "runtime/.flatpak/other"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-770-4/",
+        "runtime/.flatpak/webkit-770-4/bwrapinfo.json", "runtime/.flatpak/webkit-7-4/",
+        "runtime/.flatpak/other"}},
+      {".flatpak goes once it is empty",
+       {"runtime/.flatpak/webkit-77-4/bwrapinfo.json", "runtime/.flatpak/webkit-77-5/"},
+       {"runtime/"}},
+      {"no .flatpak is no error", {}, {"runtime/"}},
+      {"a .flatpak that is a link stays, and so does all behind it",
+       {"elsewhere/webkit-77-1/bwrapinfo.json", "elsewhere/other",
+        "runtime/.flatpak -> ../elsewhere"},
+       {"runtime/", "runtime/.flatpak -> ../elsewhere", "elsewhere/", "elsewhere/webkit-77-1/",
+        "elsewhere/webkit-77-1/bwrapinfo.json", "elsewhere/other"}},
+      {"a .flatpak that is a link to an empty folder stays",
+       {"elsewhere/", "runtime/.flatpak -> ../elsewhere"},
+       {"runtime/", "runtime/.flatpak -> ../elsewhere", "elsewhere/"}},
+      {"a .flatpak that is a file stays", {"runtime/.flatpak"}, {"runtime/", "runtime/.flatpak"}},
+      {"a record that is a link stays, and so does its target",
+       {"elsewhere/precious", "runtime/.flatpak/webkit-77-4 -> ../../elsewhere"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-4 -> ../../elsewhere",
+        "elsewhere/", "elsewhere/precious"}},
+      {"a record that is a file stays",
+       {"runtime/.flatpak/webkit-77-4"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-4"}},
+      {"links inside a record go as links; their targets stay",
+       {"elsewhere/folder/precious", "elsewhere/file",
+        "runtime/.flatpak/webkit-77-4/to-folder -> ../../../elsewhere/folder",
+        "runtime/.flatpak/webkit-77-4/deeper/to-file -> ../../../../elsewhere/file",
+        "runtime/.flatpak/webkit-77-4/to-nothing -> ../../../nothing"},
+       {"runtime/", "elsewhere/", "elsewhere/folder/", "elsewhere/folder/precious",
+        "elsewhere/file"}},
+      {"a .flatpak swapped for a link while running: the moved folder and the target stay",
+       {"runtime/moved/webkit-77-4/bwrapinfo.json", "elsewhere/webkit-77-4/precious",
+        "runtime/.flatpak -> ../elsewhere"},
+       {"runtime/", "runtime/moved/", "runtime/moved/webkit-77-4/",
+        "runtime/moved/webkit-77-4/bwrapinfo.json", "runtime/.flatpak -> ../elsewhere",
+        "elsewhere/", "elsewhere/webkit-77-4/", "elsewhere/webkit-77-4/precious"}},
+  };
+  for (const Case& c : cases) {
+    const Tree tree;
+    tree.add(c.before);
+    remove_own_sandbox_records(tree.runtime().c_str(), 77);
+    EXPECT_EQ(tree.entries(), c.after) << c.what;
+  }
 }
 
-TEST(SandboxRecords, RemovesOnlyTheProgramsOwn) {
-  const fs::path root = fs::temp_directory_path() / ("numora-records-" + std::to_string(getpid()));
-  const fs::path folder = root / ".flatpak";
-  const fs::path elsewhere = root / "elsewhere";
-  fs::create_directories(elsewhere);
-  std::ofstream(elsewhere / "keep") << "x";
-  for (const char* name : {"webkit-77-4", "webkit-77-11", "webkit-770-4", "webkit-8-4"}) {
-    fs::create_directories(folder / name);
-    std::ofstream(folder / name / "bwrapinfo.json") << "{}";
+TEST(SandboxRecords, ARuntimeFolderThatIsNotThereIsNoError) {
+  remove_own_sandbox_records("/nonexistent/numora-runtime", 77);
+  remove_own_sandbox_records(nullptr, 77);
+}
+
+// Root reads every folder whatever its mode, so as root the removal runs as nobody.
+void run_as_nobody_over(const Tree& tree) {
+  if (geteuid() != 0) return;
+  const uid_t nobody = 65534;
+  bool owned = lchown(tree.path("").c_str(), nobody, nobody) == 0;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.path(""))) {
+    owned = lchown(entry.path().c_str(), nobody, nobody) == 0 && owned;
   }
-  fs::create_directory_symlink(elsewhere,
-                               folder / "webkit-77-12");  // the link goes, not its target
+  if (!owned || setgid(nobody) != 0 || setuid(nobody) != 0) std::_Exit(2);
+}
 
-  remove_own_sandbox_records(folder, 77);
-  EXPECT_EQ(names_in(folder), (std::set<std::string>{"webkit-770-4", "webkit-8-4"}));
-  EXPECT_TRUE(fs::exists(elsewhere / "keep"));
-
-  remove_own_sandbox_records(folder, 770);
-  remove_own_sandbox_records(folder, 8);
-  EXPECT_FALSE(fs::exists(folder)) << "the folder goes once it is empty";
-  remove_own_sandbox_records(folder, 8);  // a folder that is not there is no error
-  fs::remove_all(root);
+TEST(SandboxRecords, FoldersThatCannotBeReadStayAndTheRestGoes) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::vector<std::string> unreadable;
+    std::set<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"an unreadable record stays, a readable one goes",
+       {"runtime/.flatpak/webkit-77-1/bwrapinfo.json",
+        "runtime/.flatpak/webkit-77-2/bwrapinfo.json", "runtime/.flatpak/webkit-77-3/locked/file",
+        "runtime/.flatpak/webkit-77-3/loose"},
+       {"runtime/.flatpak/webkit-77-1", "runtime/.flatpak/webkit-77-3/locked"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-1/",
+        "runtime/.flatpak/webkit-77-1/bwrapinfo.json", "runtime/.flatpak/webkit-77-3/",
+        "runtime/.flatpak/webkit-77-3/locked/", "runtime/.flatpak/webkit-77-3/locked/file"}},
+      {"an unreadable .flatpak stays whole",
+       {"runtime/.flatpak/webkit-77-1/bwrapinfo.json"},
+       {"runtime/.flatpak"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-1/",
+        "runtime/.flatpak/webkit-77-1/bwrapinfo.json"}},
+      {"an unreadable runtime folder is left as it is",
+       {"runtime/.flatpak/webkit-77-1/bwrapinfo.json"},
+       {"runtime"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-1/",
+        "runtime/.flatpak/webkit-77-1/bwrapinfo.json"}},
+  };
+  for (const Case& c : cases) {
+    const Tree tree;
+    tree.add(c.before);
+    for (const std::string& folder : c.unreadable) chmod(tree.path(folder).c_str(), 0);
+    // In a process of its own: one that crashes or throws fails here.
+    EXPECT_EXIT(
+        {
+          run_as_nobody_over(tree);
+          remove_own_sandbox_records(tree.runtime().c_str(), 77);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    for (const std::string& folder : c.unreadable) chmod(tree.path(folder).c_str(), 0700);
+    EXPECT_EQ(tree.entries(), c.after) << c.what;
+  }
 }
 
 }  // namespace

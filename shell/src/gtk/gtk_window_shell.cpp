@@ -2,9 +2,6 @@
 // WebKitGTK 4.1; what differs between them lives in gtk_compat.h and webkit_compat.h.
 #include "gtk/gtk_window_shell.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,9 +11,10 @@
 #include "gtk/focus_wrap.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
+#include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/single_instance.h"
-#include "sandbox_records.h"
+#include "gtk/termination_signals.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -213,18 +211,6 @@ void keep_gl_out_of_this_process() {
 #endif
 }
 
-// At exit, however the run ends: WebKit leaves its sandbox's records of this program's web
-// processes in the user's runtime folder (the cache folder when there is none).
-struct SandboxRecordsRemoval {
-  SandboxRecordsRemoval() = default;
-  SandboxRecordsRemoval(const SandboxRecordsRemoval&) = delete;
-  SandboxRecordsRemoval& operator=(const SandboxRecordsRemoval&) = delete;
-  ~SandboxRecordsRemoval() {
-    remove_own_sandbox_records(std::filesystem::path(g_get_user_runtime_dir()) / ".flatpak",
-                               static_cast<long>(getpid()));
-  }
-};
-
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
@@ -250,6 +236,8 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // the program name. Before GTK starts, which reads it then.
   g_set_prgname(context.product.identifier.c_str());
   if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
+  const SandboxRecordsRemovalOnLostDisplay remove_records_on_lost_display(
+      gdk_display_get_default());
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
   g_set_application_name(shell.context.product.name.c_str());
 
@@ -261,6 +249,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                         g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);
                       });
 
+  const QuitOnTerminationSignals quit_on_signals(app.get());
   // No arguments reach GLib: the program takes none.
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   if (!shell.start_error.empty()) throw std::runtime_error(shell.start_error);

@@ -4,8 +4,8 @@
 # packaging test, the screenshot tool and the benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), sandbox_state, check_sandbox and
-# check (sets FAILED).
+# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
+# sandbox_state, check_sandbox and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
 
@@ -122,16 +122,37 @@ wait_for_ink() {
   return 1
 }
 
+# Every process below PID, children first.
+descendants() {
+  local pids=$1 children all=""
+  while [[ -n $pids ]]; do
+    children=$(for p in $pids; do pgrep -P "$p"; done)
+    all+=" $children"
+    pids=$children
+  done
+  echo "${all# }"
+}
+
+# Waits (at most 15 s) for PIDS to end; prints those still running, with their names.
+processes_left() {  # processes_left PIDS
+  local deadline=$((SECONDS + 15)) left p
+  while :; do
+    left=""
+    for p in $1; do
+      kill -0 "$p" 2>/dev/null && left+=" $p ($(cat "/proc/$p/comm" 2>/dev/null))"
+    done
+    [[ -z $left ]] || ((SECONDS >= deadline)) && break
+    sleep 0.1
+  done
+  [[ -n $left ]] && echo "still running after 15 s:$left" >&2
+  echo "${left# }"
+}
+
 # Whether the web processes below PID run confined: "on" when bubblewrap is among PID's
 # descendants, else "off" and why, from the program's standard error in LOG.
 sandbox_state() {  # sandbox_state PID LOG
-  local pids=$1 children all=$1
-  while [[ -n $pids ]]; do
-    children=$(for p in $pids; do pgrep -P "$p"; done)
-    all="$all $children"
-    pids=$children
-  done
-  for p in $all; do
+  local p
+  for p in $1 $(descendants "$1"); do
     if [[ $(cat "/proc/$p/comm" 2>/dev/null) == bwrap ]]; then
       echo "on"
       return

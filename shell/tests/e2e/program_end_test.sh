@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The program ended from outside, the ways a desktop ends it: SIGTERM (logging out, shutting
+# down), SIGHUP (its terminal closed), SIGINT (Ctrl+C) and an X server that goes away. Each time
+# it ends with the status a desktop expects and leaves nothing of its own: no record of WebKit's
+# sandbox, no process. A `.flatpak` that is a link, from the start or swapped in while the
+# program runs, leads the removal nowhere: what is behind the link stays whole.
+#   program_end_test.sh PATH-TO-NUMORA
+set -u
+numora=$1
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
+source "$(dirname "$0")/xvfb_session.sh"
+FAILED=0
+work=$(mktemp -d)
+runs=0
+# A window manager, so that the window can be closed as a user closes it.
+start_x_session --wm || exit 1
+trap 'stop_x_session; rm -rf "$work"' EXIT
+
+# Starts the program with a runtime folder of its own (RUNTIME) and the three signals at their
+# default action, whatever this script inherited; SIGNALS adds env options, PRELUDE runs first
+# in the program's own process ($$ is its pid). Sets APP_PID (and PROGRAM, which stays), LOG
+# and STARTED_MS.
+launch() {  # launch RUNTIME [SIGNALS [PRELUDE]]
+  local runtime=$1 signals=${2:---default-signal=HUP,INT,TERM} prelude=${3:-:}
+  LOG=$work/log.$((++runs))
+  STARTED_MS=$(date +%s%3N)
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  XDG_RUNTIME_DIR=$runtime env "$signals" bash -c "$prelude"$'\n''exec "$0"' "$numora" \
+    >"$LOG" 2>&1 &
+  APP_PID=$!
+  PROGRAM=$APP_PID
+}
+
+new_runtime() {
+  local runtime
+  runtime=$(mktemp -d "$work/runtime.XXXX")
+  chmod 700 "$runtime"
+  echo "$runtime"
+}
+
+# Waits for the window and its page, checks the time from the start to the window (a generous
+# bound for a busy machine) and says which sandbox path ran.
+wait_for_page() {  # wait_for_page CASE
+  wait_for_window Numora || return 1
+  local ms=$(($(date +%s%3N) - STARTED_MS)) id
+  echo "# $1: the window after $ms ms"
+  check "$1: the window within 20 s of the start" yes "$( ((ms <= 20000)) && echo yes || echo no)"
+  id=$(window_ids Numora | head -n1)
+  wait_for_ink "$id" || return 1
+  check_sandbox "$APP_PID" "$LOG"
+}
+
+sandbox_on() { [[ $(sandbox_state "$APP_PID" "$LOG") == on ]]; }
+
+close_window() { wmctrl -c Numora; }
+
+# The program's records in FOLDER, one a line.
+records_in() { find "$1" -mindepth 1 -maxdepth 1 -name "webkit-$PROGRAM-*" 2>/dev/null | sort; }
+
+# Waits (at most 30 s) for the program to end and checks its status; then (at most 15 s) for
+# PIDS, the processes it had started, to end too.
+expect_end() {  # expect_end CASE STATUS PIDS
+  local deadline=$((SECONDS + 30)) status
+  while kill -0 "$APP_PID" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+  if kill -0 "$APP_PID" 2>/dev/null; then
+    echo "# $1: the program had not ended within 30 s; killed"
+    kill -KILL "$APP_PID"
+  fi
+  wait "$APP_PID"
+  status=$?
+  APP_PID=
+  check "$1: the exit status" "$2" "$status"
+  check "$1: no process of the program is left" "" "$(processes_left "$3")"
+}
+
+# The records of the program's web processes while it runs (only with the sandbox on), and none
+# once it has ended, nor an empty `.flatpak`.
+expect_records_gone() {  # expect_records_gone CASE RUNTIME RECORDS-WHILE-RUNNING
+  if [[ -n $3 ]]; then
+    echo "# $1: records while running: $(echo "$3" | xargs -n1 basename | xargs)"
+  else
+    echo "# $1: no records while running (they only appear with the sandbox on)"
+  fi
+  check "$1: no record of the program is left" "" "$(records_in "$2/.flatpak")"
+  check "$1: the emptied .flatpak is gone" no "$([[ -e $2/.flatpak ]] && echo yes || echo no)"
+}
+
+# Everything under FOLDER, links listed as links.
+listing() { (cd "$1" && find . -printf '%p %y %l\n' | sort); }
+
+for signal in TERM HUP INT; do
+  name="SIG$signal"
+  runtime=$(new_runtime)
+  launch "$runtime"
+  wait_for_page "$name" || exit 1
+  records=$(records_in "$runtime/.flatpak")
+  sandbox_on && check "$name: the sandbox keeps records while the program runs" yes \
+    "$([[ -n $records ]] && echo yes || echo no)"
+  pids=$(descendants "$APP_PID")
+  kill -"$signal" "$APP_PID"
+  expect_end "$name" 0 "$pids"
+  expect_records_gone "$name" "$runtime" "$records"
+done
+
+# nohup's promise holds: a SIGHUP ignored at the start stays ignored.
+name="SIGHUP ignored at the start"
+runtime=$(new_runtime)
+launch "$runtime" --ignore-signal=HUP
+wait_for_page "$name" || exit 1
+records=$(records_in "$runtime/.flatpak")
+pids=$(descendants "$APP_PID")
+kill -HUP "$APP_PID"
+sleep 1
+check "$name: the program still runs a second after SIGHUP" yes \
+  "$(kill -0 "$APP_PID" 2>/dev/null && window_ids Numora | grep -q . && echo yes || echo no)"
+kill -TERM "$APP_PID"
+expect_end "$name" 0 "$pids"
+expect_records_gone "$name" "$runtime" "$records"
+
+# The links end the program the usual way, by closing its window: the way that has always
+# removed the records.
+# A `.flatpak` that is a link from the start: WebKit's sandbox writes its records through it,
+# beside a record of this pid made before the program started and a file of someone else's.
+name="a .flatpak that is a link"
+runtime=$(new_runtime)
+decoy=$work/decoy
+mkdir "$decoy"
+echo precious >"$decoy/other"
+ln -s "$decoy" "$runtime/.flatpak"
+launch "$runtime" --default-signal=HUP,INT,TERM \
+  "mkdir \"$decoy/webkit-\$\$-1\" && echo precious >\"$decoy/webkit-\$\$-1/precious\""
+wait_for_page "$name" || exit 1
+before=$(listing "$decoy")
+echo "# $name: behind the link: $(cd "$decoy" && find . -mindepth 1 | sort | xargs)"
+pids=$(descendants "$APP_PID")
+close_window
+expect_end "$name" 0 "$pids"
+check "$name: everything behind the link is still there" "$before" "$(listing "$decoy")"
+check "$name: the link is still there" "$decoy" "$(readlink "$runtime/.flatpak")"
+
+# `.flatpak` swapped for a link while the program runs, to a folder holding a record of its pid.
+name="a .flatpak swapped for a link"
+runtime=$(new_runtime)
+launch "$runtime"
+wait_for_page "$name" || exit 1
+decoy=$work/swapped
+mkdir -p "$decoy/webkit-$APP_PID-4"
+echo precious >"$decoy/webkit-$APP_PID-4/precious"
+mv "$runtime/.flatpak" "$runtime/moved" 2>/dev/null
+ln -s "$decoy" "$runtime/.flatpak"
+before=$(listing "$decoy")
+echo "# $name: behind the link: $(cd "$decoy" && find . -mindepth 1 | sort | xargs)"
+pids=$(descendants "$APP_PID")
+close_window
+expect_end "$name" 0 "$pids"
+check "$name: everything behind the link is still there" "$before" "$(listing "$decoy")"
+check "$name: the link is still there" "$decoy" "$(readlink "$runtime/.flatpak")"
+
+# Last, since it ends the session's X server: GDK ends the program with status 1.
+name="a lost display"
+runtime=$(new_runtime)
+launch "$runtime"
+wait_for_page "$name" || exit 1
+records=$(records_in "$runtime/.flatpak")
+sandbox_on && check "$name: the sandbox keeps records while the program runs" yes \
+  "$([[ -n $records ]] && echo yes || echo no)"
+pids=$(descendants "$APP_PID")
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=
+expect_end "$name" 1 "$pids"
+expect_records_gone "$name" "$runtime" "$records"
+exit $FAILED
