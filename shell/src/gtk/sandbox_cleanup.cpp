@@ -1,6 +1,6 @@
 #include "gtk/sandbox_cleanup.h"
 
-#include <glib-unix.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -36,12 +36,28 @@ int remove_records_then_let_gdk_end(Display* display) {
 #endif
 
 #ifdef GDK_WINDOWING_WAYLAND
-// Dispatched ahead of GDK's own source, which would read the dead connection and end the process.
-gboolean on_hang_up(gint, GIOCondition, gpointer watch) {
-  *static_cast<guint*>(watch) = 0;
-  remove_sandbox_records_once();
-  return G_SOURCE_REMOVE;
+// Looks at the compositor's connection before each turn of the main loop, ahead of GDK's own
+// source: GDK finds a dead connection already while it prepares, and ends the process there.
+struct HangUpWatch {
+  GSource source;
+  int fd;
+};
+
+gboolean look_before_gdk(GSource* source, gint* timeout) {
+  *timeout = -1;
+  pollfd connection{.fd = reinterpret_cast<HangUpWatch*>(source)->fd, .events = 0, .revents = 0};
+  if (poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) {
+    remove_sandbox_records_once();
+  }
+  return FALSE;
 }
+
+GSourceFuncs hang_up_watch_funcs{.prepare = look_before_gdk,
+                                 .check = nullptr,
+                                 .dispatch = nullptr,
+                                 .finalize = nullptr,
+                                 .closure_callback = nullptr,
+                                 .closure_marshal = nullptr};
 #endif
 
 }  // namespace
@@ -62,9 +78,12 @@ SandboxRecordsRemovalOnLostDisplay::SandboxRecordsRemovalOnLostDisplay(GdkDispla
 #endif
 #ifdef GDK_WINDOWING_WAYLAND
   if (GDK_IS_WAYLAND_DISPLAY(display)) {
-    const int fd = wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
-    hang_up_watch_ = g_unix_fd_add_full(G_PRIORITY_HIGH, fd, GIOCondition(G_IO_HUP | G_IO_ERR),
-                                        on_hang_up, &hang_up_watch_, nullptr);
+    GSource* source = g_source_new(&hang_up_watch_funcs, sizeof(HangUpWatch));
+    reinterpret_cast<HangUpWatch*>(source)->fd =
+        wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
+    g_source_set_priority(source, G_PRIORITY_HIGH);
+    hang_up_watch_ = g_source_attach(source, nullptr);
+    g_source_unref(source);  // the main context holds it
   }
 #endif
 }

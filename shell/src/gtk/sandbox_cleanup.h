@@ -21,7 +21,7 @@ struct SandboxRecordsRemoval {
 // While it lives, a lost connection to `display` first removes the records: GDK then ends the
 // process with _exit(1), which runs no destructor and no atexit handler. On X11 every lost
 // connection is caught (Xlib's fatal I/O error handler, GDK's own called after); on Wayland a
-// compositor that hangs up while the program waits for events, which is when it is idle.
+// compositor that hangs up between two turns of the main loop, which is when it is idle.
 class SandboxRecordsRemovalOnLostDisplay {
  public:
   explicit SandboxRecordsRemovalOnLostDisplay(GdkDisplay* display);
