@@ -117,6 +117,18 @@ kill -TERM "$APP_PID"
 expect_end "$name" 0 "$pids"
 expect_records_gone "$name" "$runtime" "$records"
 
+# Closes the window and checks that nothing behind the link `.flatpak` (to DECOY) was touched.
+close_beside_link() {  # close_beside_link NAME RUNTIME DECOY
+  local name=$1 runtime=$2 decoy=$3 before pids
+  before=$(listing "$decoy")
+  echo "# $name: behind the link: $(cd "$decoy" && find . -mindepth 1 | sort | xargs)"
+  pids=$(descendants "$APP_PID")
+  close_window
+  expect_end "$name" 0 "$pids"
+  check "$name: everything behind the link is still there" "$before" "$(listing "$decoy")"
+  check "$name: the link is still there" "$decoy" "$(readlink "$runtime/.flatpak")"
+}
+
 # The links end the program the usual way, by closing its window: the way that has always
 # removed the records.
 # A `.flatpak` that is a link from the start: WebKit's sandbox writes its records through it,
@@ -130,13 +142,7 @@ ln -s "$decoy" "$runtime/.flatpak"
 launch "$runtime" --default-signal=HUP,INT,TERM \
   "mkdir \"$decoy/webkit-\$\$-1\" && echo precious >\"$decoy/webkit-\$\$-1/precious\""
 wait_for_page "$name" || exit 1
-before=$(listing "$decoy")
-echo "# $name: behind the link: $(cd "$decoy" && find . -mindepth 1 | sort | xargs)"
-pids=$(descendants "$APP_PID")
-close_window
-expect_end "$name" 0 "$pids"
-check "$name: everything behind the link is still there" "$before" "$(listing "$decoy")"
-check "$name: the link is still there" "$decoy" "$(readlink "$runtime/.flatpak")"
+close_beside_link "$name" "$runtime" "$decoy"
 
 # `.flatpak` swapped for a link while the program runs, to a folder holding a record of its pid.
 name="a .flatpak swapped for a link"
@@ -148,13 +154,7 @@ mkdir -p "$decoy/webkit-$APP_PID-4"
 echo precious >"$decoy/webkit-$APP_PID-4/precious"
 mv "$runtime/.flatpak" "$runtime/moved" 2>/dev/null
 ln -s "$decoy" "$runtime/.flatpak"
-before=$(listing "$decoy")
-echo "# $name: behind the link: $(cd "$decoy" && find . -mindepth 1 | sort | xargs)"
-pids=$(descendants "$APP_PID")
-close_window
-expect_end "$name" 0 "$pids"
-check "$name: everything behind the link is still there" "$before" "$(listing "$decoy")"
-check "$name: the link is still there" "$decoy" "$(readlink "$runtime/.flatpak")"
+close_beside_link "$name" "$runtime" "$decoy"
 
 # Last, since it ends the session's X server: GDK ends the program with status 1.
 name="a lost display"
