@@ -25,6 +25,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kDeadline{500};
 constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
+// How a session asks for no bus at all, the user bus included.
+constexpr const char* kNoBus = "disabled:";
 
 using CharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
 
@@ -116,7 +118,7 @@ std::string why_none(const std::vector<Candidate>& tried, bool variable_set,
   if (tried.empty()) {
     return std::string(variable_set ? "DBUS_SESSION_BUS_ADDRESS names no bus"
                                     : "DBUS_SESSION_BUS_ADDRESS is not set") +
-           " and there is no bus at " + one_line(user_bus_path);
+           " and " + one_line(user_bus_path) + " is not a bus socket of this user's";
   }
   std::string why;
   for (size_t i = 0; i < tried.size() && i < 2; ++i) {
@@ -142,7 +144,8 @@ std::optional<std::string> settle_session_bus() {
     }
   }
   const CharPtr user_bus_path(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr), g_free);
-  if (std::optional<std::string> address = user_bus(user_bus_path.get())) {
+  if (std::optional<std::string> address = user_bus(user_bus_path.get());
+      address && g_strcmp0(variable, kNoBus) != 0) {
     check->candidates.emplace_back(std::move(*address));
   }
 
@@ -153,7 +156,7 @@ std::optional<std::string> settle_session_bus() {
     choose(*check, true, chosen);
   }
   g_cancellable_cancel(check->cancellable.get());
-  const std::string address = chosen ? check->candidates[*chosen].address : "disabled:";
+  const std::string address = chosen ? check->candidates[*chosen].address : kNoBus;
   std::optional<std::string> why;
   if (!chosen) why = why_none(check->candidates, variable_set, user_bus_path.get());
   lock.unlock();

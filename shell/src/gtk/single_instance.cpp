@@ -43,6 +43,7 @@ GObjectPtr<GtkApplication> new_application(const std::string& id, const std::str
   const ErrorPtr error(raw);
   say_unregistered(product_name, why_not_unique(id, error.get()));
   g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+  raw = nullptr;
   if (!g_application_register(application, nullptr, &raw)) {
     const ErrorPtr again(raw);
     throw std::runtime_error(std::string("cannot register the application: ") + again->message);
