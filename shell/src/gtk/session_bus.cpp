@@ -126,7 +126,7 @@ std::string why_none(const std::vector<Candidate>& tried, bool variable_set,
            one_line(tried[i].failure.value_or("no answer within " +
                                               std::to_string(kDeadline.count()) + " ms"));
   }
-  if (tried.size() > 2) why += "; and " + std::to_string(tried.size() - 2) + " more";
+  if (tried.size() > 2) why += "; and " + std::to_string(tried.size() - 2) + " others";
   return why;
 }
 
