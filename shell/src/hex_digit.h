@@ -1,4 +1,4 @@
-// The value of one hexadecimal digit, as URLs and D-Bus addresses escape bytes with %XX.
+// The value of one hexadecimal digit, as URLs escape bytes with %XX.
 #pragma once
 
 namespace numora {

@@ -13,6 +13,7 @@
 #include "gtk/page_view.h"
 #include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
+#include "gtk/session_bus.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
 #include "scheme_handler.h"
@@ -218,7 +219,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // Declared first, so that it runs after the application and its web views are gone.
   const SandboxRecordsRemoval remove_records_at_exit;
   // Before GTK and any web process start: both take the session bus from the environment.
-  const bool bus_usable = prepare_session_bus(context.product.name);
+  const std::optional<std::string> no_bus = settle_session_bus();
   // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
   // same pixels as its GL one, without a GL context of its own, and without first trying GL.
   // A renderer the user has chosen still wins.
@@ -243,7 +244,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
 
   // One instance per session: a second start presents the running window and ends.
   GObjectPtr<GtkApplication> app =
-      new_application(shell.context.product.identifier, shell.context.product.name, bus_usable,
+      new_application(shell.context.product.identifier, shell.context.product.name, no_bus,
                       [&shell](GtkApplication* candidate) {
                         g_signal_connect(candidate, "startup", G_CALLBACK(on_startup), &shell);
                         g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);

@@ -3,69 +3,52 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "session_bus.h"
+#include "one_line.h"
 
 namespace numora {
 namespace {
 
-void say_unregistered(const std::string& product_name, const std::string& reason) {
-  std::cerr << product_name << ": the session bus cannot be used (" << reason
-            << "); running as a single, unregistered instance\n";
+void say_unregistered(const std::string& product_name, const std::string& what) {
+  std::cerr << product_name << ": " << what << "; running as a single, unregistered instance\n";
 }
 
-GObjectPtr<GtkApplication> make(const std::string& id, GApplicationFlags flags,
-                                const std::function<void(GtkApplication*)>& connect) {
-  GObjectPtr<GtkApplication> app(gtk_application_new(id.c_str(), flags));
-  if (!app) throw std::runtime_error("cannot create the application");
-  connect(app.get());
-  return app;
-}
-
-// A running instance of this program answers for its actions on its object path; anything else
-// that holds the name would take the activation and leave the user with no window.
-std::string why_primary_is_foreign(GApplication* app) {
-  GError* raw = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      g_application_get_dbus_connection(app), g_application_get_application_id(app),
-      g_application_get_dbus_object_path(app), "org.gtk.Actions", "List", nullptr,
-      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, &raw);
-  ErrorPtr error(raw);
-  if (reply != nullptr) {
-    g_variant_unref(reply);
-    return {};
+// Why the name could not be had, from GLib's error: the bus's own refusal, or the answer (or
+// silence) of whoever holds the name where a running instance of this program would answer.
+std::string why_not_unique(const std::string& id, const GError* error) {
+  const ErrorPtr stripped(g_error_copy(error));
+  g_dbus_error_strip_remote_error(stripped.get());
+  const std::string detail = " (" + one_line(stripped->message) + ")";
+  if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_ACCESS_DENIED)) {
+    return "the session bus refused the name " + id + detail;
   }
-  return std::string(g_application_get_application_id(app)) +
-         " belongs to a program that does not answer as this one: " +
-         (error ? error->message : "no reply");
+  return "another program holds the name " + id + " on the session bus" + detail;
 }
 
 }  // namespace
 
-bool prepare_session_bus(const std::string& product_name) {
-  const SessionBusVerdict bus = check_session_bus();
-  if (bus.usable) return true;
-  g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
-  say_unregistered(product_name, bus.reason);
-  return false;
-}
-
 GObjectPtr<GtkApplication> new_application(const std::string& id, const std::string& product_name,
-                                           bool bus_usable,
+                                           const std::optional<std::string>& no_bus,
                                            const std::function<void(GtkApplication*)>& connect) {
-  if (!bus_usable) return make(id, G_APPLICATION_NON_UNIQUE, connect);
-  GObjectPtr<GtkApplication> app = make(id, G_APPLICATION_DEFAULT_FLAGS, connect);
-  GError* raw = nullptr;
-  const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
-  ErrorPtr error(raw);
-  std::string reason;
-  if (!registered) {
-    reason = error ? error->message : "the application could not register";
-  } else if (g_application_get_is_remote(G_APPLICATION(app.get()))) {
-    reason = why_primary_is_foreign(G_APPLICATION(app.get()));
+  GObjectPtr<GtkApplication> app(gtk_application_new(id.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  if (!app) throw std::runtime_error("cannot create the application");
+  connect(app.get());
+  GApplication* application = G_APPLICATION(app.get());
+  if (no_bus) {
+    say_unregistered(product_name, "no session bus answers (" + *no_bus + ")");
+    g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+    return app;
   }
-  if (reason.empty()) return app;
-  say_unregistered(product_name, reason);
-  return make(id, G_APPLICATION_NON_UNIQUE, connect);
+  GError* raw = nullptr;
+  if (g_application_register(application, nullptr, &raw)) return app;
+  const ErrorPtr error(raw);
+  say_unregistered(product_name, why_not_unique(id, error.get()));
+  g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+  raw = nullptr;
+  if (!g_application_register(application, nullptr, &raw)) {
+    const ErrorPtr again(raw);
+    throw std::runtime_error(std::string("cannot register the application: ") + again->message);
+  }
+  return app;
 }
 
 }  // namespace numora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "gtk/gobject_ptr.h"
@@ -10,16 +11,12 @@
 
 namespace numora {
 
-// Looks at the session bus before GTK or WebKit start. A bus that cannot be reached is taken out
-// of the environment: WebKit would hand it to its sandbox and abort the whole program when that
-// fails. Returns whether the bus can be used; says on standard error when not.
-bool prepare_session_bus(const std::string& product_name);
-
-// The application `id`, registered on the session bus when `bus_usable`. Where the bus refuses
-// the name, or the name belongs to a program that is not this one, it is made again as a
-// non-unique application. `connect` attaches the signal handlers to the application made.
+// The application `id`, registered on the session bus unless `no_bus` says why there is none.
+// Where the bus refuses the name, or another program holds it, the same application runs as a
+// non-unique one. Says on standard error when it runs on its own. `connect` attaches the signal
+// handlers before the application registers.
 GObjectPtr<GtkApplication> new_application(const std::string& id, const std::string& product_name,
-                                           bool bus_usable,
+                                           const std::optional<std::string>& no_bus,
                                            const std::function<void(GtkApplication*)>& connect);
 
 }  // namespace numora

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# The program starts, shows its page and closes with status 0 whatever session bus the
-# environment names: gone, unreachable, garbage, one that refuses the name, one where another
-# program holds it. Where the bus cannot be used it says so in one line; where it can, nothing.
+# The program under whatever session bus the environment names. Every start shows its page with
+# the window up within about a second more than a normal start, closes with status 0 and leaves
+# no process behind, and no start runs dbus-launch (one that only notes its calls comes first on
+# PATH). One line on standard error says why the program runs on its own where no bus answers or
+# the name is not to be had; nothing is said where a bus answers. A second start hands over to
+# the first wherever a bus answers, the user's own bus included.
 #   bus_addresses_test.sh PATH-TO-NUMORA APP-ID
 set -u
 numora=$1
@@ -10,80 +13,249 @@ app_id=$2
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 scratch=$(mktemp -d)
+HELPERS=()
 start_x_session --wm
-trap 'kill ${HOLDER_PID:-} ${POLICY_BUS_PID:-} 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
+trap 'kill -CONT "${HELPERS[@]}" 2>/dev/null; kill "${HELPERS[@]}" 2>/dev/null; stop_x_session; rm -rf "$scratch"' EXIT
 own_bus=$DBUS_SESSION_BUS_ADDRESS
+own_socket=${own_bus#unix:path=}
+own_socket=${own_socket%%,*}
 
-# A socket file with nobody behind it, and a loopback port nobody listens on.
-/usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$scratch/dead"
-closed_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+now_ms() { date +%s%3N; }
 
-# A bus whose policy lets nobody own the application's name, as the system bus does.
-cat >"$scratch/policy.conf" <<CONF
+# A bus listening at SOCKET, as the session's own; NAME, when given, is one nobody may own there.
+start_bus() {  # start_bus SOCKET [NAME]
+  local deny=
+  [[ -n ${2:-} ]] && deny="<deny own=\"$2\"/>"
+  cat >"$1.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:path=$scratch/policy-bus</listen>
+  <listen>unix:path=$1</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
-    <deny own="$app_id"/>
+    $deny
   </policy>
 </busconfig>
 CONF
-dbus-daemon --config-file="$scratch/policy.conf" --nofork --nopidfile >/dev/null 2>&1 &
-POLICY_BUS_PID=$!
-for _ in $(seq 100); do [[ -S $scratch/policy-bus ]] && break; sleep 0.1; done
-[[ -S $scratch/policy-bus ]] || check "the refusing bus started within 10 s" yes no
-
-# starts NAME ADDRESS|unset EXPECTED-LINE: the program starts with that bus, shows its page,
-# says (or does not say) that it runs unregistered, and closes with status 0.
-starts() {
-  local name=$1 address=$2 line=$3 log="$scratch/$1.log" id failed_before=$FAILED
-  local environment=(env -u DBUS_SESSION_BUS_ADDRESS)
-  [[ $address == unset ]] || environment+=("DBUS_SESSION_BUS_ADDRESS=$address")
-  # A runtime folder of its own, with no user bus in it.
-  environment+=("XDG_RUNTIME_DIR=$scratch/runtime-$1")
-  mkdir -m 700 "$scratch/runtime-$1"
-  "${environment[@]}" "$numora" >"$log" 2>&1 &
-  APP_PID=$!
-  if wait_for_window Numora && id=$(window_ids Numora | head -n1) && wait_for_ink "$id"; then
-    check "$name: the page is drawn" yes yes
-  else
-    check "$name: the page is drawn" yes no
-  fi
-  check "$name: says it runs unregistered" "$line" "$(grep -c 'running as a single, unregistered instance' "$log")"
-  wmctrl -c Numora
-  wait_for_exit "$APP_PID"
-  APP_PID=
-  check "$name: closing ends it with status 0" 0 "$EXIT_STATUS"
-  if ((FAILED != failed_before)); then sed 's/^/#   /' "$log"; fi
+  dbus-daemon --config-file="$1.conf" --nofork --nopidfile >/dev/null 2>&1 &
+  HELPERS+=("$!")
+  for _ in $(seq 100); do [[ -S $1 ]] && return 0; sleep 0.1; done
+  echo "the bus at $1 did not start within 10 s" >&2
+  exit 1
 }
 
-# The addresses below are ones the program is expected to survive.
-starts reachable "$own_bus" 0
-# Another program holding the name on the session's own bus.
+# Waits up to 10 s for FILE to hold a line; prints it.
+first_line() {
+  for _ in $(seq 100); do [[ -s $1 ]] && break; sleep 0.1; done
+  head -n1 "$1"
+}
+
+mkdir "$scratch/bin"
+cat >"$scratch/bin/dbus-launch" <<STUB
+#!/bin/sh
+echo "\$PPID \$*" >>"$scratch/dbus-launch.calls"
+exit 1
+STUB
+chmod +x "$scratch/bin/dbus-launch"
+
+# A socket file with nobody behind it, a loopback port nobody listens on, and one where every
+# connection is taken and never answered.
+/usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$scratch/dead"
+# shellcheck disable=SC2034  # named in the cases below
+closed_port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 /usr/bin/python3 -c '
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(64)
+print(s.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(s.accept()[0])' >"$scratch/silent.port" &
+HELPERS+=("$!")
+silent="tcp:host=127.0.0.1,port=$(first_line "$scratch/silent.port")"
+slow=
+for _ in $(seq 20); do slow+="$silent;"; done
+
+# A bus that refuses the application's name, as the system bus does; a frozen one.
+start_bus "$scratch/policy-bus" "$app_id"
+start_bus "$scratch/frozen-bus"
+kill -STOP "${HELPERS[-1]}"
+
+# The runtime folders: none with a bus, a link to a live bus where the user bus would be, a live
+# bus socket of another user's there, and a live user bus.
+mkdir -m 700 "$scratch"/runtime-{none,link,foreign,live}
+ln -s "$own_socket" "$scratch/runtime-link/bus"
+start_bus "$scratch/runtime-foreign/bus"
+chown 65534 "$scratch/runtime-foreign/bus"
+start_bus "$scratch/runtime-live/bus"
+
+# Another program holding the name on the session's own bus, for the last cases.
+hold_name() {
+  /usr/bin/python3 -c '
 import sys
 from gi.repository import Gio, GLib
 loop = GLib.MainLoop()
 Gio.bus_own_name(Gio.BusType.SESSION, sys.argv[1], Gio.BusNameOwnerFlags.NONE,
                  None, lambda *a: print("owned", flush=True), lambda *a: loop.quit())
 loop.run()' "$app_id" >"$scratch/holder.log" 2>&1 &
-HOLDER_PID=$!
-for _ in $(seq 100); do grep -q owned "$scratch/holder.log" && break; sleep 0.1; done
-grep -q owned "$scratch/holder.log" || check "another program holds $app_id" yes no
+  HELPERS+=("$!")
+  [[ $(first_line "$scratch/holder.log") == owned ]] || check "another program holds $app_id" yes no
+}
 
-starts unset unset 1
-starts empty "" 1
-starts no-folder "unix:path=/nonexistent-numora-folder/bus" 1
-starts no-socket "unix:path=$scratch/missing" 1
-starts nobody-listens "unix:path=$scratch/dead" 1
-starts tcp-refused "tcp:host=127.0.0.1,port=$closed_port" 1
-starts garbage 'garbage:%%;;x' 1
-starts name-refused "unix:path=$scratch/policy-bus" 1
-starts name-taken "$own_bus" 1
+# launch NAME ADDRESS|unset RUNTIME: starts the program in the background (APP_PID) with that
+# bus, that runtime folder and the dbus-launch above, marked as NAME's; its output in NAME.log.
+launch() {
+  local environment=(env -u DBUS_SESSION_BUS_ADDRESS "NUMORA_BUS_CASE=$1"
+    "PATH=$scratch/bin:$PATH" "XDG_RUNTIME_DIR=$scratch/runtime-$3")
+  [[ $2 == unset ]] || environment+=("DBUS_SESSION_BUS_ADDRESS=$2")
+  "${environment[@]}" "$numora" >>"$scratch/$1.log" 2>&1 &
+  APP_PID=$!
+}
+
+# Sets WINDOW_MS to the time from now until a window is up (empty when none came).
+time_to_window() {
+  local started
+  started=$(now_ms)
+  WINDOW_MS=
+  wait_for_window Numora && WINDOW_MS=$(($(now_ms) - started))
+}
+
+within_bound() {  # within_bound MS
+  echo "# ${1:-no} ms" >&2
+  if [[ -n $1 ]] && (($1 <= bound)); then echo yes; else echo "no (${1:-none})"; fi
+}
+
+# What every case ends with: the lines said (EXPECTED: the words after "Numora: " that each
+# start says, "-" for none), nothing left running and no dbus-launch run.
+finish() {  # finish NAME EXPECTED STARTS FAILED-BEFORE
+  local said left
+  said=$(grep -c '^Numora: ' "$scratch/$1.log")
+  if [[ $2 == - ]]; then
+    check "$1: says nothing" 0 "$said"
+  else
+    check "$1: says '$2'" "$3 $3" "$said $(grep -c "^Numora: $2" "$scratch/$1.log")"
+  fi
+  for _ in $(seq 100); do
+    left=$(marked_processes "NUMORA_BUS_CASE=$1")
+    [[ -z $left ]] && break
+    sleep 0.1
+  done
+  check "$1: no process is left" "" "$(echo "$left" | xargs -r ps -o comm= -p)"
+  check "$1: dbus-launch is never run" "" "$(cat "$scratch/dbus-launch.calls" 2>/dev/null)"
+  rm -f "$scratch/dbus-launch.calls"
+  if ((FAILED != $4)); then sed "s/^/#   /" "$scratch/$1.log"; fi
+}
+
+# One start: the page is drawn, the window is up in time, closing ends it with status 0.
+one_start() {  # one_start NAME ADDRESS|unset RUNTIME EXPECTED
+  local id failed_before=$FAILED
+  launch "$1" "$2" "$3"
+  time_to_window
+  check "$1: the window is up within $bound ms" yes "$(within_bound "$WINDOW_MS")"
+  id=$(window_ids Numora | head -n1)
+  if [[ -n $id ]] && wait_for_ink "$id"; then
+    check "$1: the page is drawn" yes yes
+  else
+    check "$1: the page is drawn" yes no
+  fi
+  check_sandbox "$APP_PID" "$scratch/$1.log"
+  wmctrl -c Numora
+  wait_for_exit "$APP_PID"
+  APP_PID=
+  check "$1: closing ends it with status 0" 0 "$EXIT_STATUS"
+  finish "$1" "$4" 1 "$failed_before"
+}
+
+# Two starts: WINDOWS windows (1: the second hands over and ends with status 0 in the time a
+# start takes; 2: each runs on its own), then closing ends every one with status 0.
+two_starts() {  # two_starts NAME ADDRESS|unset RUNTIME WINDOWS EXPECTED
+  local first second windows failed_before=$FAILED
+  launch "$1" "$2" "$3"
+  first=$APP_PID
+  time_to_window
+  check "$1: the first window is up within $bound ms" yes "$(within_bound "$WINDOW_MS")"
+  local started
+  started=$(now_ms)
+  launch "$1" "$2" "$3"
+  second=$APP_PID
+  APP_PID=
+  if (($4 == 1)); then
+    wait_for_exit "$second"
+    check "$1: the second start hands over within $bound ms" yes "$(within_bound $(($(now_ms) - started)))"
+    check "$1: the second start ends with status 0" 0 "$EXIT_STATUS"
+  else
+    for _ in $(seq 100); do (($(window_ids Numora | grep -c .) >= 2)) && break; sleep 0.1; done
+    check "$1: the second window is up within $bound ms" yes "$(within_bound $(($(now_ms) - started)))"
+  fi
+  windows=$(window_ids Numora | grep -c .)
+  check "$1: $4 window(s) after two starts" "$4" "$windows"
+  for _ in $(seq "$windows"); do wmctrl -c Numora; sleep 0.3; done
+  for pid in $first $second; do
+    kill -0 "$pid" 2>/dev/null || continue
+    wait_for_exit "$pid"
+    check "$1: closing ends each with status 0" 0 "$EXIT_STATUS"
+  done
+  finish "$1" "$5" "$4" "$failed_before"
+}
+
+# A normal start after a first one that warms the caches, twice: the slower gives the bound for
+# every start below. The mark reaches each of the program's processes (the UI, network and web
+# processes, and bubblewrap around the last).
+normal=0
+for run in 0 1 2; do
+  launch normal "$own_bus" none
+  time_to_window
+  ((run > 0 && ${WINDOW_MS:-60000} > normal)) && normal=${WINDOW_MS:-60000}
+  if ((run == 2)); then
+    wait_for_ink "$(window_ids Numora | head -n1)"
+    marked=$(marked_processes NUMORA_BUS_CASE=normal | grep -c .)
+    check "a start's processes carry its mark" yes "$( ((marked >= 3)) && echo yes || echo "$marked")"
+  fi
+  wmctrl -c Numora
+  wait_for_exit "$APP_PID"
+done
+APP_PID=
+bound=$((normal + 1000))
+echo "# a normal start: the window after $normal ms"
+
+while IFS='|' read -r name address runtime expected; do
+  one_start "$name" "$(eval echo "\"$address\"")" "$runtime" "$expected"
+done <<'CASES'
+reachable|$own_bus|none|-
+good-first|$own_bus;unix:path=$scratch/missing|none|-
+good-last|unix:path=$scratch/missing;$own_bus|none|-
+good-after-slow|$slow$own_bus|none|-
+user-bus|unset|live|-
+unset|unset|none|no session bus answers
+empty||none|no session bus answers
+no-folder|unix:path=/nonexistent-numora-folder/bus|none|no session bus answers
+no-socket|unix:path=$scratch/missing|none|no session bus answers
+nobody-listens|unix:path=$scratch/dead|none|no session bus answers
+tcp-refused|tcp:host=127.0.0.1,port=$closed_port|none|no session bus answers
+tcp-without-host|tcp:port=$closed_port|none|no session bus answers
+garbage|garbage:%%;;x|none|no session bus answers
+frozen|unix:path=$scratch/frozen-bus|none|no session bus answers
+silent-tcp|$silent|none|no session bus answers
+many-slow|$slow|none|no session bus answers
+user-bus-a-link|unset|link|no session bus answers
+user-bus-not-own|unset|foreign|no session bus answers
+no-bus-asked-for|disabled:|live|no session bus answers
+name-refused|unix:path=$scratch/policy-bus|none|the session bus refused the name
+CASES
+
+while IFS='|' read -r name address runtime windows expected; do
+  two_starts "$name" "$(eval echo "\"$address\"")" "$runtime" "$windows" "$expected"
+done <<'CASES'
+one-instance|$own_bus|none|1|-
+stale-beside-user-bus|unix:path=$scratch/missing|live|1|-
+no-bus|unix:path=$scratch/missing|none|2|no session bus answers
+CASES
+
+hold_name
+one_start name-taken "$own_bus" none "another program holds the name"
 exit $FAILED

@@ -5,7 +5,7 @@
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
 # wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
-# sandbox_state, check_sandbox and check (sets FAILED).
+# marked_processes, sandbox_state, check_sandbox and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
 
@@ -200,6 +200,12 @@ wait_for_exit() {
   wait "$1"
   # shellcheck disable=SC2034  # read by the scripts that source this file
   EXIT_STATUS=$?
+}
+
+# The processes whose environment holds MARK (NAME=VALUE): the whole tree of a program started
+# with that variable, whichever parent they were left to.
+marked_processes() {  # marked_processes MARK
+  grep -l -s -z -x -F "$1" /proc/[0-9]*/environ | cut -d/ -f3
 }
 
 check() {  # check DESCRIPTION EXPECTED ACTUAL
