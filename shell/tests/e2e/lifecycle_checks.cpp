@@ -289,6 +289,140 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
   }
 }
 
+// Turns the main loop for `ms` milliseconds.
+void pause(PageDriver& page, guint ms) {
+  bool over = false;
+  const guint timer = g_timeout_add(
+      ms,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &over);
+  if (!page.wait_until([&] { return over; }, ms / 1000 + 2)) g_source_remove(timer);
+}
+
+// Waits until the page has had `count` presses of Tab or Shift+Tab since the count began
+// (count_tabs), and a moment more; false when they have not all come within a minute. Read
+// four times a second: a script sent after each answer would keep the view from sending the
+// page its keys.
+::testing::AssertionResult tabs_arrived(PageDriver& page, int count) {
+  std::string seen;
+  for (int i = 0; i < 240; ++i) {
+    pause(page, 250);
+    seen = page.run("String(window.tabsSeen)").text;
+    if (seen == std::to_string(count)) {
+      pause(page, 500);  // where a Tab that left the page is brought back in
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the page had " << seen << " of " << count << " Tabs";
+}
+
+void count_tabs(PageDriver& page) {
+  page.run(
+      "if (window.tabsSeen === undefined) addEventListener('keydown', event => {"
+      " if (event.keyCode === 9) ++window.tabsSeen; }, true);"
+      " window.tabsSeen = 0; true");
+}
+
+// The page's stops in the order Tab visits them, found by pressing Tab slowly from the text field
+// until it comes back there; empty when a press leaves the page or the round never closes.
+std::vector<std::string> tab_stops(PageDriver& page) {
+  page.run("document.getElementById('entered_text').focus(); true");
+  std::string at = focus_after(page, "page:entered_text");
+  std::vector<std::string> stops;
+  while (at.starts_with("page:") && at.size() > 5 && stops.size() < 100) {
+    if (!stops.empty() && at == "page:" + stops.front()) return stops;
+    stops.push_back(at.substr(5));
+    press("Tab");
+    const std::string before = at;
+    page.wait_until(
+        [&] {
+          at = page_focus(page);
+          return at != before && at.starts_with("page:") && at.size() > 5;
+        },
+        10);
+  }
+  return {};
+}
+
+// A sequence of Tab (+1) and Shift+Tab (-1) presses, sent at once from the page's first or last
+// stop.
+struct KeyBurst {
+  std::string what;
+  bool from_last;
+  std::vector<int> steps;
+  std::string setup = {};  // a script run first
+};
+
+std::vector<KeyBurst> mixed_bursts() {
+  std::vector<KeyBurst> bursts{
+      {"Tab at the last stop, then Shift+Tab", true, {+1, -1}},
+      {"Shift+Tab at the first stop, then Tab", false, {-1, +1}},
+      {"Tab at the last stop, then Shift+Tab twice", true, {+1, -1, -1}},
+      {"Shift+Tab at the first stop, then Tab twice", false, {-1, +1, +1}},
+  };
+  KeyBurst mixed{"50 mixed", true, {}};
+  unsigned state = 12345;  // a fixed sequence, the same on every run
+  for (int i = 0; i < 50; ++i) {
+    state = state * 1103515245u + 12345u;
+    mixed.steps.push_back((state >> 16) % 2 == 0 ? +1 : -1);
+  }
+  bursts.push_back(mixed);
+  KeyBurst alternating{"200 alternating from the last stop", true, {}};
+  for (int i = 0; i < 200; ++i) alternating.steps.push_back(i % 2 == 0 ? +1 : -1);
+  bursts.push_back(alternating);
+  KeyBurst backwards{"200 alternating from the first stop, Shift+Tab first", false, {}};
+  for (int i = 0; i < 200; ++i) backwards.steps.push_back(i % 2 == 0 ? -1 : +1);
+  bursts.push_back(backwards);
+  KeyBurst sevens{"6 bursts of 7 Tab and 3 Shift+Tab", true, {}};
+  for (int burst = 0; burst < 6; ++burst) {
+    for (int i = 0; i < 10; ++i) sevens.steps.push_back(i < 7 ? +1 : -1);
+  }
+  bursts.push_back(sevens);
+  // The page keeps the key to itself, and Tab leaves it for the toolkit: it comes back in all the
+  // same, at the end the key went round to.
+  bursts.push_back({"Tab at a last stop that keeps its keys from the window, then Tab",
+                    true,
+                    {+1, +1},
+                    "document.getElementById(STOP).addEventListener('keydown',"
+                    " event => event.stopPropagation()); true"});
+  return bursts;
+}
+
+TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  ASSERT_TRUE(focus_window(page));
+  const std::vector<std::string> stops = tab_stops(page);
+  ASSERT_GE(stops.size(), 3u) << "Tab goes round the page's stops and comes back";
+  const int count = static_cast<int>(stops.size());
+  for (const KeyBurst& burst : mixed_bursts()) {
+    // Pressed slowly, each Tab goes one stop on and each Shift+Tab one back, round the ends.
+    int expected = burst.from_last ? count - 1 : 0;
+    std::string command = "xdotool key --clearmodifiers --delay 0";
+    for (const int step : burst.steps) {
+      expected = ((expected + step) % count + count) % count;
+      command += step > 0 ? " Tab" : " shift+Tab";
+    }
+    const std::string start = "page:" + stops[burst.from_last ? count - 1 : 0];
+    if (!burst.setup.empty()) {
+      std::string setup = burst.setup;
+      setup.replace(setup.find("STOP"), 4, js_string(start.substr(5)));
+      ASSERT_TRUE(page.run(setup).ok) << burst.what;
+    }
+    page.run("document.getElementById(" + js_string(start.substr(5)) + ").focus(); true");
+    ASSERT_EQ(start, focus_after(page, start)) << burst.what;
+    count_tabs(page);
+    press_all_at_once(command);
+    EXPECT_TRUE(tabs_arrived(page, static_cast<int>(burst.steps.size()))) << burst.what;
+    EXPECT_EQ("page:" + stops[expected], page_focus(page))
+        << burst.what << " (" << burst.steps.size() << " keys, " << count << " stops)";
+  }
+}
+
 // Share of the window's pixels below the menu bar that differ from the most common one: the
 // page, with its pictures and tables, differs in many; a message on the window's ground in few.
 double busy_share(const std::string& window_id, int menu_bar_height) {
