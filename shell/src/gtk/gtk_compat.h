@@ -163,6 +163,19 @@ inline GtkWidget* sibling(GtkWidget* widget, int offset) {
 #endif
 }
 
+// The first child laid out in `widget`, or nullptr.
+inline GtkWidget* first_child(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_first_child(widget);
+#else
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  return first;
+#endif
+}
+
 inline GtkWidget* previous_sibling(GtkWidget* widget) { return sibling(widget, -1); }
 inline GtkWidget* next_sibling(GtkWidget* widget) { return sibling(widget, +1); }
 

@@ -454,6 +454,43 @@ int start_the_program_again(PageDriver& page) {
   return status;
 }
 
+// What the message in the page's place shows: its lines, and its button.
+struct StoppedMessage {
+  GtkWidget* widget = nullptr;
+  std::vector<std::string> lines;
+  GtkWidget* button = nullptr;
+};
+
+StoppedMessage stopped_message(GtkWidget* view) {
+  StoppedMessage message{.widget = gtk_compat::next_sibling(view)};
+  if (message.widget == nullptr) return message;
+  for (GtkWidget* part = gtk_compat::first_child(message.widget); part != nullptr;
+       part = gtk_compat::next_sibling(part)) {
+    if (GTK_IS_LABEL(part)) message.lines.emplace_back(gtk_label_get_text(GTK_LABEL(part)));
+    if (GTK_IS_BUTTON(part)) message.button = part;
+  }
+  return message;
+}
+
+// The seconds the message's lines say are left before the page is loaded again ("pēc 2 min 5 s"),
+// or -1 when no line says it.
+int seconds_left(const StoppedMessage& message) {
+  for (const std::string& line : message.lines) {
+    const size_t after = line.find("pēc ");
+    if (after == std::string::npos) continue;
+    std::istringstream words(line.substr(after + std::string_view("pēc ").size()));
+    int total = 0, number = 0;
+    std::string unit;
+    bool said = false;
+    while (words >> number >> unit) {
+      said = true;
+      total += unit.starts_with("min") ? number * 60 : number;
+    }
+    if (said) return total;
+  }
+  return -1;
+}
+
 TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
@@ -476,23 +513,51 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     }
     return ::testing::AssertionSuccess();
   };
-  GtkWidget* message = nullptr;
-  const auto message_stands = [&]() -> ::testing::AssertionResult {
+  StoppedMessage message;
+  // The message stands, says when the page comes back (within `most` seconds from the first
+  // wait) and offers its button, which has the keyboard focus.
+  const auto message_stands = [&](int most) -> ::testing::AssertionResult {
     if (!page.wait_until([&] { return !gtk_widget_get_mapped(view); }, 10)) {
       return ::testing::AssertionFailure() << "the dead page is still shown";
     }
-    message = gtk_compat::next_sibling(view);
-    if (message == nullptr || !GTK_IS_LABEL(message) || !gtk_widget_get_mapped(message)) {
+    message = stopped_message(view);
+    if (message.widget == nullptr || !gtk_widget_get_mapped(message.widget)) {
       return ::testing::AssertionFailure() << "no message stands in the page's place";
     }
-    const std::string text = gtk_label_get_text(GTK_LABEL(message));
-    if (text.find("Lapa pārstāja darboties") == std::string::npos) {
+    std::string text;
+    for (const std::string& line : message.lines) text += line + " / ";
+    if (text.find("Lapa pārstāja darboties.") == std::string::npos) {
       return ::testing::AssertionFailure() << "the message says '" << text << "'";
+    }
+    const int left = seconds_left(message);
+    if (left <= 0 || left > most) {
+      return ::testing::AssertionFailure()
+             << "the message says '" << text << "', not when within " << most << " s";
+    }
+    if (message.button == nullptr ||
+        gtk_button_get_label(GTK_BUTTON(message.button)) != std::string("Ielādēt tūlīt")) {
+      return ::testing::AssertionFailure() << "no button \"Ielādēt tūlīt\" in the message";
+    }
+#if GTK_MAJOR_VERSION < 4
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(message.button));
+    if (name == nullptr || name != std::string("Ielādēt tūlīt")) {
+      return ::testing::AssertionFailure()
+             << "a screen reader names the button '" << (name ? name : "") << "'";
+    }
+#endif
+    // The window's focus widget: the one that has the keys whenever the window has them.
+    GtkWidget* focus = gtk_window_get_focus(page.window());
+    if (focus != message.button) {
+      return ::testing::AssertionFailure()
+             << "the keyboard focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing")
+             << ", not on the button";
     }
     return ::testing::AssertionSuccess();
   };
   const auto page_is_back = [&](const char* how) {
-    EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message)) << how;
+    EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message.widget)) << how;
+    EXPECT_EQ(view, gtk_window_get_focus(page.window()))
+        << how << ": the page has the keyboard focus again";
     EXPECT_TRUE(items_match({"difference"}, {}, page.run("__numoraProbe.differencesFromLoad()")))
         << how << ": the page is in its state at load";
     EXPECT_EQ("1331 55591", anna_ozola(page)) << how;
@@ -502,7 +567,22 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   set_restart_policy(page.view(), {.first_wait = std::chrono::seconds(3)});
   ASSERT_TRUE(end_three_times());
   int finished = page.loads_finished();
-  ASSERT_TRUE(message_stands());
+  ASSERT_TRUE(message_stands(3));
+  EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
+      << "no page runs while it waits";
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
+  page_is_back("after the wait");
+
+  // A long wait, counted down; the view takes no key meanwhile, and the button brings the page
+  // back at once.
+  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(2),
+                                   .longest_wait = std::chrono::minutes(10)});
+  ASSERT_TRUE(end_three_times());
+  finished = page.loads_finished();
+  ASSERT_TRUE(message_stands(120));
+  const int first_left = seconds_left(message);
+  EXPECT_TRUE(page.wait_until([&] { return seconds_left(stopped_message(view)) < first_left; }, 3))
+      << "the message counts down from " << first_left << " s";
   if (!window_id.empty()) {
     page.wait_until([] { return false; }, 1);  // drawn
     const double message_busy = busy_share(window_id, bar_height);
@@ -510,20 +590,27 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
         << "a capture shows no page: " << message_busy << " of the pixels are not the ground, "
         << page_busy << " on the page";
     ASSERT_TRUE(focus_window(page));
-    press("Tab a Return");
+    press("Tab a b Tab");
     page.wait_until([] { return false; }, 1);
     EXPECT_FALSE(gtk_widget_has_focus(view)) << "the hidden view takes keys";
+    GtkWidget* focus = gtk_window_get_focus(page.window());
+    EXPECT_EQ(message.button, focus)
+        << "after Tab and typing the focus is on "
+        << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing") << ", not on the button";
+    press("Return");
+  } else {
+    gtk_widget_activate(message.button);  // no keys to press without an X server
   }
-  EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
-      << "no page runs while it waits";
-  ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
-  page_is_back("after the wait");
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the button brings the page back";
+  page_is_back("after the button");
 
-  // Back at once when the program is started again, however long the wait would be.
-  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(10)});
+  // Deaths that come on their own still wait, longer than the last time.
   ASSERT_TRUE(end_three_times());
   finished = page.loads_finished();
-  ASSERT_TRUE(message_stands());
+  ASSERT_TRUE(message_stands(240));
+  EXPECT_GT(seconds_left(message), 120) << "the wait after the button is twice the one before";
+
+  // Back at once when the program is started again, however long the wait would be.
   EXPECT_EQ(0, start_the_program_again(page)) << "the second start hands over and ends";
   ASSERT_TRUE(page.wait_for_load(finished)) << "the second start brings the page back";
   page_is_back("after a second start");
