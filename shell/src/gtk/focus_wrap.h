@@ -8,6 +8,7 @@
 namespace numora {
 
 // Keeps the keyboard focus of `window` in `view`, except while the user is in the menu bar.
+// Called before the view's first load: the page's part of it runs at the start of every load.
 void keep_focus_in_page(GtkWindow* window, WebKitWebView* view);
 
 }  // namespace numora

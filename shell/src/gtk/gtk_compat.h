@@ -3,7 +3,6 @@
 
 #include <gtk/gtk.h>
 
-#include <memory>
 #include <string>
 
 namespace numora::gtk_compat {
@@ -164,6 +163,19 @@ inline GtkWidget* sibling(GtkWidget* widget, int offset) {
 #endif
 }
 
+// The first child laid out in `widget`, or nullptr.
+inline GtkWidget* first_child(GtkWidget* widget) {
+#if GTK_MAJOR_VERSION >= 4
+  return gtk_widget_get_first_child(widget);
+#else
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
+  g_list_free(children);
+  return first;
+#endif
+}
+
 inline GtkWidget* previous_sibling(GtkWidget* widget) { return sibling(widget, -1); }
 inline GtkWidget* next_sibling(GtkWidget* widget) { return sibling(widget, +1); }
 
@@ -177,60 +189,6 @@ inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) 
   return true;
 #else
   return gtk_widget_translate_coordinates(widget, ancestor, 0, 0, &x, &y);
-#endif
-}
-
-// A key press that the observer below may meet twice: WebKitGTK 6.0 hands a key the page did
-// not take back to GTK, the same event again. GTK 3 never does, and has no identity for it.
-struct EventUnref {
-  void operator()(GdkEvent* event) const {
-#if GTK_MAJOR_VERSION >= 4
-    gdk_event_unref(event);
-#else
-    (void)event;
-#endif
-  }
-};
-using HeldEvent = std::unique_ptr<GdkEvent, EventUnref>;
-
-// Calls `on_key(keyval, state, event, data)` for every key pressed in `window`, before the
-// focused widget sees it; the key goes on to that widget unless `on_key` returns true. `event`
-// is the press, held (a repeat of a press is the same event), or empty where that cannot be told.
-using KeyObserver = bool (*)(guint keyval, GdkModifierType state, HeldEvent event, gpointer data);
-
-inline void observe_keys(GtkWindow* window, KeyObserver on_key, gpointer data) {
-  struct Observer {
-    KeyObserver on_key;
-    gpointer data;
-  };
-  auto* observer = new Observer{on_key, data};
-#if GTK_MAJOR_VERSION >= 4
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect_data(
-      keys, "key-pressed",
-      G_CALLBACK(+[](GtkEventControllerKey* controller, guint keyval, guint, GdkModifierType state,
-                     gpointer self) -> gboolean {
-        auto* o = static_cast<Observer*>(self);
-        GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(controller));
-        HeldEvent held(event != nullptr ? gdk_event_ref(event) : nullptr);
-        return o->on_key(keyval, state, std::move(held), o->data) ? TRUE : FALSE;
-      }),
-      observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
-      GConnectFlags{});
-  gtk_widget_add_controller(GTK_WIDGET(window), keys);  // takes ownership
-#else
-  g_signal_connect_data(
-      window, "key-press-event",
-      G_CALLBACK(+[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        auto* o = static_cast<Observer*>(self);
-        return o->on_key(event->keyval, static_cast<GdkModifierType>(event->state), nullptr,
-                         o->data)
-                   ? TRUE
-                   : FALSE;
-      }),
-      observer, [](gpointer self, GClosure*) { delete static_cast<Observer*>(self); },
-      GConnectFlags{});
 #endif
 }
 

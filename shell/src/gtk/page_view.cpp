@@ -5,14 +5,11 @@
 #include <stdexcept>
 
 #include "gtk/gtk_compat.h"
+#include "gtk/stopped_message.h"
 #include "url_path.h"
 
 namespace numora {
 namespace {
-
-// Drawn by the toolkit, so that a dead page is never shown as if it were alive.
-constexpr const char* kPageStoppedMessage =
-    "Lapa pārstāja darboties.\nPēc brīža tā tiks ielādēta no jauna.";
 
 struct PageState {
   PageState(std::string page_origin, std::string page_address)
@@ -27,7 +24,7 @@ struct PageState {
   std::string address;
   RestartBudget restarts;
   guint retry = 0;               // the timer that brings the page back, while the message stands
-  GtkWidget* message = nullptr;  // made the first time it is needed, beside the view
+  GtkWidget* message = nullptr;  // made the first time it is needed, beside the view in its box
 };
 
 PageState& state_of(WebKitWebView* view) {
@@ -62,20 +59,19 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
   return "its web process ended";
 }
 
-// The message in the page's place: the view is hidden, so it neither shows its last frame nor
-// takes a key.
-void show_message(WebKitWebView* view) {
+// The message in the page's place until `reload_at`: the view is hidden, so it neither shows its
+// last frame nor takes a key.
+void show_message(WebKitWebView* view, RestartBudget::Clock::time_point reload_at) {
   PageState& state = state_of(view);
   if (state.message == nullptr) {
     GtkWidget* box = gtk_widget_get_parent(GTK_WIDGET(view));
     if (box == nullptr) return;
-    state.message = gtk_label_new(kPageStoppedMessage);
-    gtk_label_set_justify(GTK_LABEL(state.message), GTK_JUSTIFY_CENTER);
-    gtk_compat::label_set_wrap(state.message);
+    state.message = new_stopped_message(
+        G_OBJECT(view), [](GObject* owner) { bring_page_back_now(WEBKIT_WEB_VIEW(owner)); });
     gtk_compat::box_append(box, state.message, true);
   }
   gtk_widget_set_visible(GTK_WIDGET(view), FALSE);
-  gtk_widget_set_visible(state.message, TRUE);
+  show_stopped_message(state.message, reload_at);
 }
 
 gboolean bring_back(gpointer data) {
@@ -83,9 +79,9 @@ gboolean bring_back(gpointer data) {
   PageState& state = state_of(view);
   state.retry = 0;
   state.restarts.on_reload(RestartBudget::Clock::now());
-  if (state.message != nullptr) gtk_widget_set_visible(state.message, FALSE);
   gtk_widget_set_visible(GTK_WIDGET(view), TRUE);
   gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (state.message != nullptr) hide_stopped_message(state.message);
   load_page(view);
   return G_SOURCE_REMOVE;
 }
@@ -104,7 +100,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
   const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
   std::cerr << g_get_application_name() << ": the page stopped working (" << reason_text(reason)
             << "); it is loaded again in " << seconds << " s\n";
-  show_message(view);
+  show_message(view, RestartBudget::Clock::now() + wait);
   state.retry =
       g_timeout_add(static_cast<guint>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()),
                     bring_back, view);

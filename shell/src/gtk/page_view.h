@@ -20,7 +20,7 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
 void load_page(WebKitWebView* view);
 
 // When the message stands in the page's place: the page comes back now (the program was
-// started again), without waiting any longer.
+// started again, or the message's button pressed), without waiting any longer.
 void bring_page_back_now(WebKitWebView* view);
 
 // How the view's page comes back from the deaths of its process; for tests, which cannot wait

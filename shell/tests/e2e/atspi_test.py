@@ -3,12 +3,16 @@
 
     atspi_test.py PATH-TO-NUMORA
 
+Last, the web process is ended three times in a row: the shell's message in the page's place
+offers its button to a screen reader, and pressing it brings the page back.
+
 Run it on a private X server and a private session bus (xvfb_session.sh, then dbus-run-session),
 where the accessibility bus and registry of at-spi2-core start on demand. Exit status 0 when every check
 passes, 1 when one fails, 77 (skipped) when the toolkit cannot expose the page's tree at all.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -30,6 +34,7 @@ ALPHABETS = [
     "Poļu alfabēts",
     "Spāņu alfabēts",
 ]
+LOAD_NOW = "Ielādēt tūlīt"
 TYPED = "Anna Ozola"
 EXPECTED_DIGITS = "1331 55591"
 XK_RETURN = 0xFF0D
@@ -251,11 +256,40 @@ def check_beside_page(window, checks):
     checks.check("nothing focusable beside the page goes without a name", [], unnamed)
 
 
-def focusable(node):
+def web_processes(pid):
+    """The program's web processes: its descendants named as the kernel keeps WebKitWebProcess."""
+    parents, names = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                line = stat.read()
+        except OSError:
+            continue
+        fields = line[line.rfind(")") + 2:].split()
+        parents[int(entry)] = int(fields[1])
+        names[int(entry)] = line[line.find("(") + 1:line.rfind(")")]
+
+    def descends(child):
+        while child > 1:
+            child = parents.get(child, 0)
+            if child == pid:
+                return True
+        return False
+
+    return [p for p, name in names.items() if name == "WebKitWebProces" and descends(p)]
+
+
+def has_state(node, state):
     try:
-        return node.getState().contains(pyatspi.STATE_FOCUSABLE)
+        return node.getState().contains(state)
     except Exception:
         return False
+
+
+def focusable(node):
+    return has_state(node, pyatspi.STATE_FOCUSABLE)
 
 
 def check_menus(window, checks):
@@ -291,6 +325,47 @@ def gtk4(app):
         return False
 
 
+def check_stopped_message(program, find_page_again, window, checks):
+    """Three ends of the web process in a row: the message in the page's place offers a screen
+    reader its button by name, focusable, and pressing it brings the page back."""
+    seen = set()  # the documents the page has been, by their object paths
+
+    def page_again():
+        """Whether a new document of the page is whole in the tree."""
+        page = find_page_again()
+        if not page or page[0] != "page" or page[1][0].path in seen:
+            return False
+        seen.add(page[1][0].path)
+        return True
+
+    ended = set()
+    for end in range(3):
+        # Only once the page is whole again: WebKit ends the program when a sandboxed web process
+        # dies before it has told its process id.
+        running = wait_until(TREE_BOUND, page_again) and [
+            p for p in web_processes(program.pid) if p not in ended]
+        if not checks.check(f"the page is back before end {end + 1}", True, bool(running)):
+            return
+        os.kill(running[0], signal.SIGKILL)
+        ended.add(running[0])
+
+    def button():
+        return next((n for n in descendants(window)
+                     if role_and_name(n) == (ROLE_PUSH_BUTTON, LOAD_NOW)
+                     and has_state(n, pyatspi.STATE_SHOWING)), None)
+
+    load_now = wait_until(TREE_BOUND, button)
+    if not checks.check(f"the message offers a button named {LOAD_NOW!r}", True,
+                        load_now is not None):
+        print("\n".join(outline(window, limit=6)))
+        return
+    checks.check("the button is focusable", True, has_state(load_now, pyatspi.STATE_FOCUSABLE))
+    print(f"# the button is {'' if has_state(load_now, pyatspi.STATE_FOCUSED) else 'not '}focused")
+    load_now.queryAction().doAction(0)
+    checks.check("pressing it brings the page back", True,
+                 bool(wait_until(TREE_BOUND, lambda: not button() and page_again())))
+
+
 def drive(program, checks):
     found, problem = find_window(program)
     if problem:
@@ -315,6 +390,7 @@ def drive(program, checks):
     if entry is not None and result is not None:
         type_and_read(entry, result, checks)
     check_menus(window, checks)
+    check_stopped_message(program, lambda: find_page(app, window), window, checks)
     return 1 if checks.failed else 0
 
 

@@ -307,6 +307,140 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
   }
 }
 
+// Turns the main loop for `ms` milliseconds.
+void pause(PageDriver& page, guint ms) {
+  bool over = false;
+  const guint timer = g_timeout_add(
+      ms,
+      [](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &over);
+  if (!page.wait_until([&] { return over; }, ms / 1000 + 2)) g_source_remove(timer);
+}
+
+// Waits until the page has had `count` presses of Tab or Shift+Tab since the count began
+// (count_tabs), and a moment more; false when they have not all come within a minute. Read
+// four times a second: a script sent after each answer would keep the view from sending the
+// page its keys.
+::testing::AssertionResult tabs_arrived(PageDriver& page, int count) {
+  std::string seen;
+  for (int i = 0; i < 240; ++i) {
+    pause(page, 250);
+    seen = page.run("String(window.tabsSeen)").text;
+    if (seen == std::to_string(count)) {
+      pause(page, 500);  // where a Tab that left the page is brought back in
+      return ::testing::AssertionSuccess();
+    }
+  }
+  return ::testing::AssertionFailure() << "the page had " << seen << " of " << count << " Tabs";
+}
+
+void count_tabs(PageDriver& page) {
+  page.run(
+      "if (window.tabsSeen === undefined) addEventListener('keydown', event => {"
+      " if (event.keyCode === 9) ++window.tabsSeen; }, true);"
+      " window.tabsSeen = 0; true");
+}
+
+// The page's stops in the order Tab visits them, found by pressing Tab slowly from the text field
+// until it comes back there; empty when a press leaves the page or the round never closes.
+std::vector<std::string> tab_stops(PageDriver& page) {
+  page.run("document.getElementById('entered_text').focus(); true");
+  std::string at = focus_after(page, "page:entered_text");
+  std::vector<std::string> stops;
+  while (at.starts_with("page:") && at.size() > 5 && stops.size() < 100) {
+    if (!stops.empty() && at == "page:" + stops.front()) return stops;
+    stops.push_back(at.substr(5));
+    press("Tab");
+    const std::string before = at;
+    page.wait_until(
+        [&] {
+          at = page_focus(page);
+          return at != before && at.starts_with("page:") && at.size() > 5;
+        },
+        10);
+  }
+  return {};
+}
+
+// A sequence of Tab (+1) and Shift+Tab (-1) presses, sent at once from the page's first or last
+// stop.
+struct KeyBurst {
+  std::string what;
+  bool from_last;
+  std::vector<int> steps;
+  std::string setup = {};  // a script run first
+};
+
+std::vector<KeyBurst> mixed_bursts() {
+  std::vector<KeyBurst> bursts{
+      {"Tab at the last stop, then Shift+Tab", true, {+1, -1}},
+      {"Shift+Tab at the first stop, then Tab", false, {-1, +1}},
+      {"Tab at the last stop, then Shift+Tab twice", true, {+1, -1, -1}},
+      {"Shift+Tab at the first stop, then Tab twice", false, {-1, +1, +1}},
+  };
+  KeyBurst mixed{"50 mixed", true, {}};
+  unsigned state = 12345;  // a fixed sequence, the same on every run
+  for (int i = 0; i < 50; ++i) {
+    state = state * 1103515245u + 12345u;
+    mixed.steps.push_back((state >> 16) % 2 == 0 ? +1 : -1);
+  }
+  bursts.push_back(mixed);
+  KeyBurst alternating{"200 alternating from the last stop", true, {}};
+  for (int i = 0; i < 200; ++i) alternating.steps.push_back(i % 2 == 0 ? +1 : -1);
+  bursts.push_back(alternating);
+  KeyBurst backwards{"200 alternating from the first stop, Shift+Tab first", false, {}};
+  for (int i = 0; i < 200; ++i) backwards.steps.push_back(i % 2 == 0 ? -1 : +1);
+  bursts.push_back(backwards);
+  KeyBurst sevens{"6 bursts of 7 Tab and 3 Shift+Tab", true, {}};
+  for (int burst = 0; burst < 6; ++burst) {
+    for (int i = 0; i < 10; ++i) sevens.steps.push_back(i < 7 ? +1 : -1);
+  }
+  bursts.push_back(sevens);
+  // The page keeps the key to itself, and Tab leaves it for the toolkit: it comes back in all the
+  // same, at the end the key went round to.
+  bursts.push_back({"Tab at a last stop that keeps its keys from the window, then Tab",
+                    true,
+                    {+1, +1},
+                    "document.getElementById(STOP).addEventListener('keydown',"
+                    " event => event.stopPropagation()); true"});
+  return bursts;
+}
+
+TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  ASSERT_TRUE(focus_window(page));
+  const std::vector<std::string> stops = tab_stops(page);
+  ASSERT_GE(stops.size(), 3u) << "Tab goes round the page's stops and comes back";
+  const int count = static_cast<int>(stops.size());
+  for (const KeyBurst& burst : mixed_bursts()) {
+    // Pressed slowly, each Tab goes one stop on and each Shift+Tab one back, round the ends.
+    int expected = burst.from_last ? count - 1 : 0;
+    std::string command = "xdotool key --clearmodifiers --delay 0";
+    for (const int step : burst.steps) {
+      expected = ((expected + step) % count + count) % count;
+      command += step > 0 ? " Tab" : " shift+Tab";
+    }
+    const std::string start = "page:" + stops[burst.from_last ? count - 1 : 0];
+    if (!burst.setup.empty()) {
+      std::string setup = burst.setup;
+      setup.replace(setup.find("STOP"), 4, js_string(start.substr(5)));
+      ASSERT_TRUE(page.run(setup).ok) << burst.what;
+    }
+    page.run("document.getElementById(" + js_string(start.substr(5)) + ").focus(); true");
+    ASSERT_EQ(start, focus_after(page, start)) << burst.what;
+    count_tabs(page);
+    press_all_at_once(command);
+    EXPECT_TRUE(tabs_arrived(page, static_cast<int>(burst.steps.size()))) << burst.what;
+    EXPECT_EQ("page:" + stops[expected], page_focus(page))
+        << burst.what << " (" << burst.steps.size() << " keys, " << count << " stops)";
+  }
+}
+
 // Share of the window's pixels below the menu bar that differ from the most common one: the
 // page, with its pictures and tables, differs in many; a message on the window's ground in few.
 double busy_share(const std::string& window_id, int menu_bar_height) {
@@ -338,6 +472,43 @@ int start_the_program_again(PageDriver& page) {
   return status;
 }
 
+// What the message in the page's place shows: its lines, and its button.
+struct StoppedMessage {
+  GtkWidget* widget = nullptr;
+  std::vector<std::string> lines;
+  GtkWidget* button = nullptr;
+};
+
+StoppedMessage stopped_message(GtkWidget* view) {
+  StoppedMessage message{.widget = gtk_compat::next_sibling(view)};
+  if (message.widget == nullptr) return message;
+  for (GtkWidget* part = gtk_compat::first_child(message.widget); part != nullptr;
+       part = gtk_compat::next_sibling(part)) {
+    if (GTK_IS_LABEL(part)) message.lines.emplace_back(gtk_label_get_text(GTK_LABEL(part)));
+    if (GTK_IS_BUTTON(part)) message.button = part;
+  }
+  return message;
+}
+
+// The seconds the message's lines say are left before the page is loaded again ("pēc 2 min 5 s"),
+// or -1 when no line says it.
+int seconds_left(const StoppedMessage& message) {
+  for (const std::string& line : message.lines) {
+    const size_t after = line.find("pēc ");
+    if (after == std::string::npos) continue;
+    std::istringstream words(line.substr(after + std::string_view("pēc ").size()));
+    int total = 0, number = 0;
+    std::string unit;
+    bool said = false;
+    while (words >> number >> unit) {
+      said = true;
+      total += unit.starts_with("min") ? number * 60 : number;
+    }
+    if (said) return total;
+  }
+  return -1;
+}
+
 TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
@@ -360,23 +531,51 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     }
     return ::testing::AssertionSuccess();
   };
-  GtkWidget* message = nullptr;
-  const auto message_stands = [&]() -> ::testing::AssertionResult {
+  StoppedMessage message;
+  // The message stands, says when the page comes back (within `most` seconds from the first
+  // wait) and offers its button, which has the keyboard focus.
+  const auto message_stands = [&](int most) -> ::testing::AssertionResult {
     if (!page.wait_until([&] { return !gtk_widget_get_mapped(view); }, 10)) {
       return ::testing::AssertionFailure() << "the dead page is still shown";
     }
-    message = gtk_compat::next_sibling(view);
-    if (message == nullptr || !GTK_IS_LABEL(message) || !gtk_widget_get_mapped(message)) {
+    message = stopped_message(view);
+    if (message.widget == nullptr || !gtk_widget_get_mapped(message.widget)) {
       return ::testing::AssertionFailure() << "no message stands in the page's place";
     }
-    const std::string text = gtk_label_get_text(GTK_LABEL(message));
-    if (text.find("Lapa pārstāja darboties") == std::string::npos) {
+    std::string text;
+    for (const std::string& line : message.lines) text += line + " / ";
+    if (text.find("Lapa pārstāja darboties.") == std::string::npos) {
       return ::testing::AssertionFailure() << "the message says '" << text << "'";
+    }
+    const int left = seconds_left(message);
+    if (left <= 0 || left > most) {
+      return ::testing::AssertionFailure()
+             << "the message says '" << text << "', not when within " << most << " s";
+    }
+    if (message.button == nullptr ||
+        gtk_button_get_label(GTK_BUTTON(message.button)) != std::string("Ielādēt tūlīt")) {
+      return ::testing::AssertionFailure() << "no button \"Ielādēt tūlīt\" in the message";
+    }
+#if GTK_MAJOR_VERSION < 4
+    const char* name = atk_object_get_name(gtk_widget_get_accessible(message.button));
+    if (name == nullptr || name != std::string("Ielādēt tūlīt")) {
+      return ::testing::AssertionFailure()
+             << "a screen reader names the button '" << (name ? name : "") << "'";
+    }
+#endif
+    // The window's focus widget: the one that has the keys whenever the window has them.
+    GtkWidget* focus = gtk_window_get_focus(page.window());
+    if (focus != message.button) {
+      return ::testing::AssertionFailure()
+             << "the keyboard focus is on " << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing")
+             << ", not on the button";
     }
     return ::testing::AssertionSuccess();
   };
   const auto page_is_back = [&](const char* how) {
-    EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message)) << how;
+    EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message.widget)) << how;
+    EXPECT_EQ(view, gtk_window_get_focus(page.window()))
+        << how << ": the page has the keyboard focus again";
     EXPECT_TRUE(items_match({"difference"}, {}, page.run("__numoraProbe.differencesFromLoad()")))
         << how << ": the page is in its state at load";
     EXPECT_EQ("1331 55591", anna_ozola(page)) << how;
@@ -386,7 +585,22 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   set_restart_policy(page.view(), {.first_wait = std::chrono::seconds(3)});
   ASSERT_TRUE(end_three_times());
   int finished = page.loads_finished();
-  ASSERT_TRUE(message_stands());
+  ASSERT_TRUE(message_stands(3));
+  EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
+      << "no page runs while it waits";
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
+  page_is_back("after the wait");
+
+  // A long wait, counted down; the view takes no key meanwhile, and the button brings the page
+  // back at once.
+  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(2),
+                                   .longest_wait = std::chrono::minutes(10)});
+  ASSERT_TRUE(end_three_times());
+  finished = page.loads_finished();
+  ASSERT_TRUE(message_stands(120));
+  const int first_left = seconds_left(message);
+  EXPECT_TRUE(page.wait_until([&] { return seconds_left(stopped_message(view)) < first_left; }, 3))
+      << "the message counts down from " << first_left << " s";
   if (!window_id.empty()) {
     page.wait_until([] { return false; }, 1);  // drawn
     const double message_busy = busy_share(window_id, bar_height);
@@ -394,20 +608,27 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
         << "a capture shows no page: " << message_busy << " of the pixels are not the ground, "
         << page_busy << " on the page";
     ASSERT_TRUE(focus_window(page));
-    press("Tab a Return");
+    press("Tab a b Tab");
     page.wait_until([] { return false; }, 1);
     EXPECT_FALSE(gtk_widget_has_focus(view)) << "the hidden view takes keys";
+    GtkWidget* focus = gtk_window_get_focus(page.window());
+    EXPECT_EQ(message.button, focus)
+        << "after Tab and typing the focus is on "
+        << (focus ? G_OBJECT_TYPE_NAME(focus) : "nothing") << ", not on the button";
+    press("Return");
+  } else {
+    gtk_widget_activate(message.button);  // no keys to press without an X server
   }
-  EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
-      << "no page runs while it waits";
-  ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
-  page_is_back("after the wait");
+  ASSERT_TRUE(page.wait_for_load(finished)) << "the button brings the page back";
+  page_is_back("after the button");
 
-  // Back at once when the program is started again, however long the wait would be.
-  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(10)});
+  // Deaths that come on their own still wait, longer than the last time.
   ASSERT_TRUE(end_three_times());
   finished = page.loads_finished();
-  ASSERT_TRUE(message_stands());
+  ASSERT_TRUE(message_stands(240));
+  EXPECT_GT(seconds_left(message), 120) << "the wait after the button is twice the one before";
+
+  // Back at once when the program is started again, however long the wait would be.
   EXPECT_EQ(0, start_the_program_again(page)) << "the second start hands over and ends";
   ASSERT_TRUE(page.wait_for_load(finished)) << "the second start brings the page back";
   page_is_back("after a second start");
