@@ -480,7 +480,7 @@ struct StoppedMessage {
 };
 
 StoppedMessage stopped_message(GtkWidget* view) {
-  StoppedMessage message{.widget = gtk_compat::next_sibling(view)};
+  StoppedMessage message{.widget = gtk_compat::next_sibling(view), .lines = {}, .button = nullptr};
   if (message.widget == nullptr) return message;
   for (GtkWidget* part = gtk_compat::first_child(message.widget); part != nullptr;
        part = gtk_compat::next_sibling(part)) {
