@@ -21,7 +21,7 @@ for run in 1 2 3; do
   ((run == 3)) && runtime=(-u XDG_RUNTIME_DIR)
   # A debugging flag of the user's own must not bring GL back into the program.
   debug=()
-  ((run == 2)) && debug=(GDK_DEBUG=misc)
+  ((run == 2)) && debug=(GDK_DEBUG=default-settings)
   env "${runtime[@]}" "${debug[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
     "$numora" >"$log" 2>&1 &
