@@ -46,7 +46,8 @@ lint: PURPOSES += lint
 lint: deps
 	find . \( -path ./build -o -path ./node_modules -o -path ./.git \) -prune -o \
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
-	shellcheck -x shell/tests/e2e/*.sh packaging/tests/*.sh scripts/install-deps tools/screenshot.sh .ci/run
+	shellcheck -x shell/tests/e2e/*.sh packaging/tests/*.sh scripts/install-deps scripts/test-on-debian \
+	  tools/screenshot.sh .ci/run
 
 # The checks above, unit tests and the real program, the same unit tests and bounded fuzzing
 # under ASan and UBSan, then the page in jsdom and headless Chromium.

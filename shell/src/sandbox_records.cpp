@@ -52,7 +52,7 @@ bool is_dot_or_dot_dot(std::string_view name) noexcept { return name == "." || n
 // The folder `name` in `parent`, if it is a real folder on `device`.
 Fd open_folder(int parent, const char* name, dev_t device) noexcept {
   Fd folder(openat(parent, name, kFolderFlags));
-  struct stat status {};
+  struct stat status = {};
   if (!folder || fstat(folder.get(), &status) != 0 || status.st_dev != device) return Fd(-1);
   return folder;
 }
@@ -96,7 +96,7 @@ void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
   const Fd runtime(open(runtime_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!runtime) return;
   const Fd records(openat(runtime.get(), ".flatpak", kFolderFlags));
-  struct stat status {};
+  struct stat status = {};
   if (!records || fstat(records.get(), &status) != 0) return;
   if (const Listing listing = list(records.get())) {
     while (const dirent* entry = readdir(listing.get())) {

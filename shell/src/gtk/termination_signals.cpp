@@ -9,7 +9,7 @@ namespace numora {
 namespace {
 
 bool ignored(int signal_number) {
-  struct sigaction action {};
+  struct sigaction action = {};
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
 }
 
