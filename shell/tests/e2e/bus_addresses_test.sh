@@ -91,7 +91,9 @@ kill -STOP "${HELPERS[-1]}"
 mkdir -m 700 "$scratch"/runtime-{none,link,foreign,live}
 ln -s "$own_socket" "$scratch/runtime-link/bus"
 start_bus "$scratch/runtime-foreign/bus"
-chown 65534 "$scratch/runtime-foreign/bus"
+# Only root can give a socket to another user; a user's own run leaves that case out.
+foreign_socket=no
+chown 65534 "$scratch/runtime-foreign/bus" 2>/dev/null && foreign_socket=yes
 start_bus "$scratch/runtime-live/bus"
 
 # Another program holding the name on the session's own bus, for the last cases.
@@ -224,6 +226,10 @@ bound=$((normal + 1000))
 echo "# a normal start: the window after $normal ms"
 
 while IFS='|' read -r name address runtime expected; do
+  if [[ $runtime == foreign && $foreign_socket == no ]]; then
+    echo "# $name: left out, not run as root (no socket of another user's can be made)"
+    continue
+  fi
   one_start "$name" "$(eval echo "\"$address\"")" "$runtime" "$expected"
 done <<'CASES'
 reachable|$own_bus|none|-
