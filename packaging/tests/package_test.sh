@@ -6,7 +6,7 @@
 #   package_test.sh lintian DEB-DIR NAME VERSION APP-ID TITLE      lintian finds no error or warning
 #   package_test.sh install DEB-DIR NAME VERSION APP-ID TITLE      install it, run it, close it, remove it
 # The checks call small predicates through yes_if, and cleanup runs from a trap.
-# shellcheck disable=SC2317
+# shellcheck disable=SC2317,SC2329  # SC2329 is what shellcheck 0.11 calls it
 set -u
 mode=$1
 shift

@@ -22,9 +22,9 @@ shots=$(mktemp -d)
 trap 'stop_x_session; rm -rf "$shots"' EXIT
 # The results, without the window's last 20 columns, where WebKit shows its overlay scroll
 # bar (wider under the pointer, which Xvfb starts near there) for a moment after a change.
-# shellcheck disable=SC2317  # called through settled
+# shellcheck disable=SC2317,SC2329  # called through settled
 region() { capture_window "$id" | convert png:- -crop 630x80+0+180 +repage "${1:-rgb:-}"; }
-# shellcheck disable=SC2317
+# shellcheck disable=SC2317,SC2329
 region_sum() { region | md5sum; }
 results() {  # results FILE
   settled region_sum >/dev/null
