@@ -36,24 +36,32 @@ int remove_records_then_let_gdk_end(Display* display) {
 #endif
 
 #ifdef GDK_WINDOWING_WAYLAND
-// Looks at the compositor's connection before each turn of the main loop, ahead of GDK's own
-// source: GDK finds a dead connection already while it prepares, and ends the process there.
+// Looks at the compositor's connection ahead of GDK's own source at every turn of the main loop,
+// both before the wait and after it: GDK ends the process as soon as it finds the connection
+// dead, in its own prepare or check.
 struct HangUpWatch {
   GSource source;
   int fd;
 };
 
-gboolean look_before_gdk(GSource* source, gint* timeout) {
-  *timeout = -1;
+bool hung_up(GSource* source) {
   pollfd connection{.fd = reinterpret_cast<HangUpWatch*>(source)->fd, .events = 0, .revents = 0};
-  if (poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0) {
-    remove_sandbox_records_once();
-  }
+  return poll(&connection, 1, 0) > 0 && (connection.revents & (POLLHUP | POLLERR)) != 0;
+}
+
+gboolean look_before_waiting(GSource* source, gint* timeout) {
+  *timeout = -1;
+  if (hung_up(source)) remove_sandbox_records_once();
   return FALSE;
 }
 
-GSourceFuncs hang_up_watch_funcs{.prepare = look_before_gdk,
-                                 .check = nullptr,
+gboolean look_after_waiting(GSource* source) {
+  if (hung_up(source)) remove_sandbox_records_once();
+  return FALSE;
+}
+
+GSourceFuncs hang_up_watch_funcs{.prepare = look_before_waiting,
+                                 .check = look_after_waiting,
                                  .dispatch = nullptr,
                                  .finalize = nullptr,
                                  .closure_callback = nullptr,
