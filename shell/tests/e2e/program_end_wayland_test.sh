@@ -48,7 +48,7 @@ end_program
 check "the exit status" 1 "$EXIT_STATUS"
 check "no process of the program is left" "" "$(processes_left "$pids")"
 # GDK may find the connection dead in the middle of a turn of its loop and end the process
-# there, before the shell can look (seen with GTK 4.18: one of two records stays); what stays is
+# there, before the shell can look (seen with GTK 4.18, where the records stay); what stays is
 # said, not failed. On X11 every lost connection is caught, and program_end_test.sh holds to it.
 left=$(records | xargs -r -n1 basename | sort | xargs)
 echo "# records left after the compositor went away: ${left:-none}"
