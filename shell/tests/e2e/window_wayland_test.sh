@@ -46,8 +46,10 @@ page_top() {
   found=$(convert "$capture" -crop 20x+0+0 +repage png:- |
     compare -metric AE -fuzz 2% -subimage-search png:- "$strip" null: 2>&1)
   rm -f "$strip"
-  if [[ $found =~ ^([0-9]+)\ @\ ([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 32)); then
-    echo "${BASH_REMATCH[3]}"
+  # ImageMagick 7 adds the normalised figure and the image's index: "0 (0) @ 2,63 [0]".
+  if [[ $found =~ ^([0-9]+)(\ \([^\)]*\))?\ @\ ([0-9]+),([0-9]+)(\ \[[0-9]+\])?$ ]] &&
+    ((BASH_REMATCH[1] <= 32)); then
+    echo "${BASH_REMATCH[4]}"
   else
     echo "none (${found//$'\n'/ })"
   fi
