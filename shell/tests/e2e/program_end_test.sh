@@ -88,15 +88,21 @@ expect_records_gone() {  # expect_records_gone CASE RUNTIME RECORDS-WHILE-RUNNIN
 # Everything under FOLDER, links listed as links.
 listing() { (cd "$1" && find . -printf '%p %y %l\n' | sort); }
 
-for signal in TERM HUP INT; do
-  name="SIG$signal"
+# Starts the program in a runtime folder of its own and waits for its page; sets runtime, records
+# (the sandbox's, while it runs) and pids (the program's processes).
+start_noting_records() {  # start_noting_records NAME
   runtime=$(new_runtime)
   launch "$runtime"
-  wait_for_page "$name" || exit 1
+  wait_for_page "$1" || exit 1
   records=$(records_in "$runtime/.flatpak")
-  sandbox_on && check "$name: the sandbox keeps records while the program runs" yes \
+  sandbox_on && check "$1: the sandbox keeps records while the program runs" yes \
     "$([[ -n $records ]] && echo yes || echo no)"
   pids=$(descendants "$APP_PID")
+}
+
+for signal in TERM HUP INT; do
+  name="SIG$signal"
+  start_noting_records "$name"
   kill -"$signal" "$APP_PID"
   expect_end "$name" 0 "$pids"
   expect_records_gone "$name" "$runtime" "$records"
@@ -158,13 +164,7 @@ close_beside_link "$name" "$runtime" "$decoy"
 
 # Last, since it ends the session's X server: GDK ends the program with status 1.
 name="a lost display"
-runtime=$(new_runtime)
-launch "$runtime"
-wait_for_page "$name" || exit 1
-records=$(records_in "$runtime/.flatpak")
-sandbox_on && check "$name: the sandbox keeps records while the program runs" yes \
-  "$([[ -n $records ]] && echo yes || echo no)"
-pids=$(descendants "$APP_PID")
+start_noting_records "$name"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=
