@@ -166,12 +166,20 @@ test('the selector fills its framed cell without frame or native look, with the 
       };
     });
     assert.deepEqual(got, {
-      focused: true, image: 'b-down.png")', placing: ['100% 50%', 'no-repeat', 'rgba(0, 0, 0, 0)'],
+      focused: true, image: 'b-down.png")', placing: ['100% 50%', 'no-repeat', 'rgba(255, 255, 255, 0.01)'],
       bare: ['none', 'none', 'none', 'none', '5px', 'pointer'], fills: true, cellFrame: 'solid',
     });
 
-    // The chevron is drawn: a dark 12 by 8 mark, centred in height, just inside the right end.
+    // Its faint colour (there for WebKitGTK's sake) draws nothing: the ground shows through as with none.
     const box = await rectOf(page, '#choose_alphabet');
+    const clip = { x: box.left, y: box.top, width: box.width, height: box.height };
+    const drawn = await page.screenshot({ clip });
+    await page.$eval('#choose_alphabet', (el) => { el.style.backgroundColor = 'transparent'; });
+    const bare = await page.screenshot({ clip });
+    await page.$eval('#choose_alphabet', (el) => { el.style.backgroundColor = ''; });
+    assert.ok(drawn.equals(bare), 'the selector looks as it does without a colour of its own');
+
+    // The chevron is drawn: a dark 12 by 8 mark, centred in height, just inside the right end.
     const strip = await greyLevels(page, { x: box.right - 20, y: box.top, width: 20, height: box.height });
     const dark = strip.flatMap((row, y) => row.flatMap((v, x) => (v < 96 ? [[x, y]] : [])));
     const xs = dark.map(([x]) => x), ys = dark.map(([, y]) => y);

@@ -292,6 +292,32 @@ def focusable(node):
     return has_state(node, pyatspi.STATE_FOCUSABLE)
 
 
+def check_text_attributes(program, window, checks):
+    """Every node of the page that offers text, asked for its attributes at the start as a screen
+    reader asks on focus: the web process that draws the page must outlive every answer."""
+    before = web_processes(program.pid)
+    asked, ended = 0, []
+    for node in descendants(window):
+        try:
+            text = node.queryText()
+        except NotImplementedError:
+            continue
+        except Exception:  # a node that went away while the tree changed
+            continue
+        what = f"{node.getRoleName()} {role_and_name(node)[1]!r}"
+        try:
+            text.getAttributes(0)
+            text.getDefaultAttributes()
+        except Exception:  # a node without attributes, or one of a process that just ended
+            pass
+        asked += 1
+        if web_processes(program.pid) != before:
+            ended.append(what)
+            break
+    print(f"# asked {asked} nodes that offer text for their attributes")
+    checks.check("the page's web process outlives every node's text attributes", [], ended)
+
+
 def check_menus(window, checks):
     """The first menu's item as a keyboard user reaches it: F10 opens the menu."""
     bars = [n for n in descendants(window) if role_and_name(n) == (ROLE_MENU_BAR, "Menu")]
@@ -300,22 +326,39 @@ def check_menus(window, checks):
     first_menus = children(bars[0])[:1]
 
     def items():
-        return [role_and_name(n)[1] for menu in first_menus for n in descendants(menu)[1:]
+        return [n for menu in first_menus for n in descendants(menu)[1:]
                 if role_and_name(n)[0] == ROLE_MENU_ITEM]
 
     opened = not items()
     if opened:  # GTK 4 builds a menu's part of the tree only while the menu is open
         pyatspi.Registry.generateKeyboardEvent(XK_F10, None, pyatspi.KEY_SYM)
     wait_until(TEXT_BOUND, items)
-    names = items()
+    names = [role_and_name(n)[1] for n in items()]
     if gtk4(window.parent):
-        # GTK 4 (4.18 seen) names none of a menu's items: docs/platforms.md.
-        print(f"# the first menu, open, holds the items {names!r}")
-        checks.check("the first menu holds one item once it is open", 1, len(names))
+        # GTK 4.18 leaves a menu item's name empty; a screen reader speaks its text instead.
+        spoken = [spoken_text(n) for n in items()]
+        print(f"# the first menu, open, holds the items {names!r}, spoken as {spoken!r}")
+        checks.check("the first menu's one item is spoken as 'Quit Numora'", [True],
+                     ["Quit Numora" in text for text in spoken])
     else:
         checks.check("the first menu holds the item 'Quit Numora'", ["Quit Numora"], names)
     if opened:
         pyatspi.Registry.generateKeyboardEvent(XK_ESCAPE, None, pyatspi.KEY_SYM)
+
+
+def spoken_text(node):
+    """What a screen reader says for a node: its name, else the text it or its parts hold."""
+    for part in descendants(node):
+        name = role_and_name(part)[1]
+        if name:
+            return name
+        try:
+            text = part.queryText().getText(0, -1)
+        except Exception:
+            continue
+        if text.strip():
+            return text
+    return ""
 
 
 def gtk4(app):
@@ -387,6 +430,7 @@ def drive(program, checks):
 
     entry, result = check_controls(page[1], checks)
     check_beside_page(window, checks)
+    check_text_attributes(program, window, checks)
     if entry is not None and result is not None:
         type_and_read(entry, result, checks)
     check_menus(window, checks)
