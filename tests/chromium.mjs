@@ -6,9 +6,10 @@ import { chromium } from 'playwright-core';
 
 export const CHROMIUM_PATH = readFileSync(new URL('chromium-path.txt', import.meta.url), 'utf8').trim();
 
-// A headless browser with nothing of its own going to the network.
-export function launchChromium() {
+// A headless browser with nothing of its own going to the network; env replaces its environment.
+export function launchChromium({ env } = {}) {
   return chromium.launch({
+    env,
     executablePath: CHROMIUM_PATH,
     headless: true,
     args: ['--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update',
