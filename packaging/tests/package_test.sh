@@ -86,6 +86,8 @@ inspect_package() {
     check "Depends has $library with a version from the shared libraries ($depends)" yes \
       "$(yes_if has_library_dependency "$depends" "$library")"
   done
+  check "Depends has the page's font, fonts-roboto ($depends)" yes \
+    "$(yes_if grep -Eq '(^|, )fonts-roboto(,|$| )' <<<"$depends")"
 
   local contents
   contents=$(dpkg-deb --contents "$deb")
@@ -97,6 +99,8 @@ inspect_package() {
   check "the executable is mode 755" -rwxr-xr-x "$(awk -v exe="./usr/bin/$name" '$6 == exe { print $1 }' <<<"$contents")"
   check "the other files are mode 644" "" \
     "$(awk -v exe="./usr/bin/$name" '$1 ~ /^-/ && $6 != exe && $1 != "-rw-r--r--"' <<<"$contents")"
+  # Whatever the umask of whoever built it (Debian 13's logins have 002).
+  check "every folder is mode 755" "" "$(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' <<<"$contents")"
 
   local unpacked
   unpacked=$(mktemp -d)
