@@ -61,8 +61,9 @@ test-other-backend: build-other-backend
 	ctest --preset other-backend --parallel 4
 
 # The same two test commands on another Debian release (RELEASE, a code name), in a fresh root of
-# it made from the host's mirror; the root and its downloads are kept for the next run.
-RELEASE ?= trixie
+# it made from the host's mirror; the root and its downloads are kept for the next run. By
+# default the supported release this machine does not run: Debian 13 on 12, Debian 12 on 13.
+RELEASE ?= $(if $(filter trixie,$(shell . /etc/os-release && echo $$VERSION_CODENAME)),bookworm,trixie)
 test-on-debian: PURPOSES += on-debian
 test-on-debian: deps
 	./scripts/test-on-debian $(RELEASE)
