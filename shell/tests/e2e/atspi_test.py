@@ -347,17 +347,27 @@ def check_menus(window, checks):
 
 
 def spoken_text(node):
-    """What a screen reader says for a node: its name, else the text it or its parts hold."""
-    for part in descendants(node):
+    """What a screen reader says for a node: its name, else what labels it, else its text."""
+
+    def text_of(part):
         name = role_and_name(part)[1]
         if name:
             return name
         try:
-            text = part.queryText().getText(0, -1)
+            return part.queryText().getText(0, -1).strip()
         except Exception:
-            continue
-        if text.strip():
-            return text
+            return ""
+
+    labels = []
+    try:
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                labels.extend(relation.getTarget(i) for i in range(relation.getNTargets()))
+    except Exception:
+        pass
+    for part in [node, *labels, *descendants(node)[1:]]:
+        if text_of(part):
+            return text_of(part)
     return ""
 
 
