@@ -86,9 +86,9 @@ GtkWindow* new_window(GtkApplication* app, const WindowDescription& description)
 }
 
 // Once, when the window is first realized and before it is mapped: the page area grown with the
-// desktop's text size, within the monitor, and room for a title bar GTK draws inside the default
-// size, so that the content keeps its own. Later realizations keep the size the window has by
-// then, which may be the user's.
+// desktop's text size, within the monitor below the bars, and room for a title bar GTK draws
+// inside the default size, so that the content keeps its own. Later realizations keep the size the
+// window has by then, which may be the user's.
 void fit_default_size(GtkWindow* window, gpointer data) {
   const AreaSize page = *static_cast<const AreaSize*>(data);
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size), data);
@@ -97,7 +97,8 @@ void fit_default_size(GtkWindow* window, gpointer data) {
   const int menu_bar = height - page.height;
   const int title_bar = gtk_compat::own_title_bar_height(window, width);
   const AreaSize area = page_area_at_text_size(window, page, menu_bar + title_bar);
-  gtk_window_set_default_size(window, area.width, area.height + menu_bar + title_bar);
+  const int inside = gtk_compat::title_bar_inside_default_size ? title_bar : 0;
+  gtk_window_set_default_size(window, area.width, area.height + menu_bar + inside);
 }
 
 // The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,

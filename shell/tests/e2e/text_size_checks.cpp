@@ -74,9 +74,14 @@ TEST(TextSize, GrowsTheWebViewWithTheTextWithinTheMonitor) {
   EXPECT_EQ(scaled(650), gtk_compat::width(view)) << "the width has room";
   EXPECT_GT(gtk_compat::height(view), 720) << "the height grows";
   EXPECT_LT(gtk_compat::height(view), scaled(720)) << "as far as the monitor allows";
+  // The window as it shows: its content and the title bar GTK draws itself, if any (not the
+  // shadow GTK 3 draws around it on Wayland).
   GtkWindow* window = session().page.window();
-  EXPECT_LE(gtk_compat::height(GTK_WIDGET(window)), monitor_height(window))
-      << "the whole window is on the monitor";
+  GtkWidget* title_bar = gtk_compat::own_title_bar(window);
+  const int title_bar_height = title_bar != nullptr ? gtk_compat::height(title_bar) : 0;
+  EXPECT_LE(gtk_compat::height(gtk_widget_get_parent(view)) + title_bar_height,
+            monitor_height(window))
+      << "the whole window is on the monitor, its title bar " << title_bar_height << " high";
 }
 
 // Nothing is cut off: the page is no wider than the view, and its last control, the clearing
