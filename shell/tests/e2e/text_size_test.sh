@@ -18,7 +18,6 @@ run_case() {  # run_case SESSION SCREEN SETTING ZOOM AREA ENV...
   export SCREEN_SIZE=$2
   shift 5
   local config run=()
-  config=$(mktemp -d)
   if [[ $session == wayland ]]; then
     # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
     source "$here/wayland_session.sh"
@@ -30,10 +29,11 @@ run_case() {  # run_case SESSION SCREEN SETTING ZOOM AREA ENV...
     start_x_session || return 1
   fi
   # GSettings in a keyfile of the case's own: no desktop's own setting reaches the program.
+  config=$(mktemp -d)
   mkdir -p "$config/glib-2.0/settings"
   printf '[org/gnome/desktop/interface]\n' >"$config/glib-2.0/settings/keyfile"
   case $setting in
-    Xft.dpi:*) xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	${setting#*:}" ;;
+    Xft.dpi:*) xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi: ${setting#*:}" ;;
     text-scaling-factor:*) echo "text-scaling-factor=${setting#*:}" >>"$config/glib-2.0/settings/keyfile" ;;
   esac
   local status=0
