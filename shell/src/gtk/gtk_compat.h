@@ -85,29 +85,52 @@ inline void minimum_size(GtkWidget* widget, int& width, int& height) {
 #endif
 }
 
-// The height of the title bar GTK draws itself (client-side decorations, as on most Wayland
-// desktops) that the window's default size has to hold besides its content: GTK 4 lays the bar
-// out inside that size, GTK 3 adds it outside. Known once the window is realized, when GTK has
-// made its bar; 0 when the window manager draws the title bar or there is none.
-inline int own_title_bar_height(GtkWindow* window, int width) {
+// The title bar GTK draws itself (client-side decorations, as on most Wayland desktops): there
+// once the window is realized, when GTK has made it; nullptr when the window manager draws the
+// title bar or there is none.
+inline GtkWidget* own_title_bar(GtkWindow* window) {
 #if GTK_MAJOR_VERSION >= 4
-  int height = 0;
   for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
        child = gtk_widget_get_next_sibling(child)) {
-    if (child == gtk_window_get_child(window) || !gtk_widget_get_visible(child) ||
-        !gtk_widget_has_css_class(child, "titlebar")) {
-      continue;
+    if (child != gtk_window_get_child(window) && gtk_widget_get_visible(child) &&
+        gtk_widget_has_css_class(child, "titlebar")) {
+      return child;
     }
-    int natural = 0;
-    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
-    height += natural;
   }
-  return height;
+  return nullptr;
 #else
-  (void)window;
-  (void)width;
-  return 0;
+  // GTK 3 keeps its own bar among the window's internal children, out of gtk_window_get_titlebar.
+  GtkWidget* found = nullptr;
+  gtk_container_forall(
+      GTK_CONTAINER(window),
+      [](GtkWidget* child, gpointer data) {
+        auto& bar = *static_cast<GtkWidget**>(data);
+        if (bar == nullptr && gtk_widget_get_visible(child) &&
+            child != gtk_bin_get_child(GTK_BIN(gtk_widget_get_parent(child))) &&
+            gtk_style_context_has_class(gtk_widget_get_style_context(child), "titlebar")) {
+          bar = child;
+        }
+      },
+      &found);
+  return found;
 #endif
+}
+
+// Whether the window's default size has to hold that bar besides its content: GTK 4 lays it out
+// inside that size, GTK 3 adds it outside.
+inline constexpr bool title_bar_inside_default_size = GTK_MAJOR_VERSION >= 4;
+
+// The height the title bar GTK draws itself takes at `width`; 0 when there is none.
+inline int own_title_bar_height(GtkWindow* window, int width) {
+  GtkWidget* bar = own_title_bar(window);
+  if (bar == nullptr) return 0;
+  int natural = 0;
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_measure(bar, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
+#else
+  gtk_widget_get_preferred_height_for_width(bar, width, nullptr, &natural);
+#endif
+  return natural;
 }
 
 // What a screen reader announces for the widget, in place of its type name.

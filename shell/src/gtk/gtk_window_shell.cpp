@@ -16,6 +16,7 @@
 #include "gtk/session_bus.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
+#include "gtk/text_size.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -84,16 +85,20 @@ GtkWindow* new_window(GtkApplication* app, const WindowDescription& description)
   return window;
 }
 
-// Once, when the window is first realized and before it is mapped: room for a title bar GTK
-// draws inside the default size, so that the content keeps its own. Later realizations keep the
-// size the window has by then, which may be the user's.
-void make_room_for_own_title_bar(GtkWindow* window, gpointer) {
-  g_signal_handlers_disconnect_by_func(
-      window, reinterpret_cast<gpointer>(make_room_for_own_title_bar), nullptr);
+// Once, when the window is first realized and before it is mapped: the page area grown with the
+// desktop's text size, within the monitor below the bars, and room for a title bar GTK draws
+// inside the default size, so that the content keeps its own. Later realizations keep the size the
+// window has by then, which may be the user's.
+void fit_default_size(GtkWindow* window, gpointer data) {
+  const AreaSize page = *static_cast<const AreaSize*>(data);
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size), data);
   int width = 0, height = 0;
   gtk_window_get_default_size(window, &width, &height);
+  const int menu_bar = height - page.height;
   const int title_bar = gtk_compat::own_title_bar_height(window, width);
-  if (title_bar > 0) gtk_window_set_default_size(window, width, height + title_bar);
+  const AreaSize area = page_area_at_text_size(window, page, menu_bar + title_bar);
+  const int inside = gtk_compat::title_bar_inside_default_size ? title_bar : 0;
+  gtk_window_set_default_size(window, area.width, area.height + menu_bar + inside);
 }
 
 // The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,
@@ -107,7 +112,10 @@ void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
   gtk_compat::window_set_child(window, box);
   gtk_window_set_default_size(window, description.width,
                               description.height + gtk_compat::natural_height(menu_bar));
-  g_signal_connect(window, "realize", G_CALLBACK(make_room_for_own_title_bar), nullptr);
+  g_signal_connect_data(
+      window, "realize", G_CALLBACK(fit_default_size),
+      new AreaSize{description.width, description.height},
+      [](gpointer page, GClosure*) { delete static_cast<AreaSize*>(page); }, GConnectFlags{});
 }
 
 // Screen readers announce the window's parts by what they are, not by their type names.
@@ -126,6 +134,7 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   lay_out(window, menu_bar, view, description);
   name_for_screen_readers(menu_bar, view, description);
   keep_focus_in_page(window, WEBKIT_WEB_VIEW(view));
+  follow_text_size(WEBKIT_WEB_VIEW(view));
   g_object_set_data(G_OBJECT(window), "numora-view", view);
 
   shell.windows.push_back(window);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A private headless Wayland compositor (weston, drawing on the CPU), ended on exit. Like GNOME,
-# weston leaves the title bar to the program (client-side decorations). It has no keyboard or
-# pointer, so only tests without synthetic input run here. The Wayland session of the window
-# tests.
+# A private headless Wayland compositor (weston, drawing on the CPU, on a screen of SCREEN_SIZE,
+# WIDTHxHEIGHT, 1280x1024 unless set), ended on exit. Like GNOME, weston leaves the title bar to
+# the program (client-side decorations). It has no keyboard or pointer, so only tests without
+# synthetic input run here. The Wayland session of the window tests.
 #
 # Sourced: provides start_wayland_session, stop_wayland_session, start_program, end_program
 # (sets EXIT_STATUS), capture_screen, window_capture and wait_for_window_capture.
@@ -17,13 +17,14 @@ start_wayland_session() {
   # socket nor weston's lock meets another session's.
   WAYLAND_RUNTIME=$(mktemp -d)
   local socket="numora-test-$$" config="$WAYLAND_RUNTIME/weston.ini"
+  local screen=${SCREEN_SIZE:-1280x1024}
   # A black desktop without a panel: a capture of the screen is the window on black.
   printf '%s\n' '[core]' 'idle-time=0' '[shell]' 'background-color=0xff000000' \
     'panel-position=none' 'locking=false' >"$config"
   # --use-pixman: the headless backend draws nothing without a renderer. --debug: the capture
   # protocol weston-screenshooter needs.
   XDG_RUNTIME_DIR=$WAYLAND_RUNTIME weston --config="$config" --backend=headless-backend.so \
-    --use-pixman --width=1280 --height=1024 --socket="$socket" --debug \
+    --use-pixman --width="${screen%x*}" --height="${screen#*x}" --socket="$socket" --debug \
     --log="$WAYLAND_RUNTIME/weston.log" >/dev/null 2>&1 &
   WESTON_PID=$!
   trap stop_wayland_session EXIT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A private X server (a display number Xvfb picks itself) and a private session bus, optionally
-# with a small window manager, ended on exit. The one X session of the window tests, the
-# packaging test, the screenshot tool and the benchmarks.
+# A private X server (a display number Xvfb picks itself; a screen of SCREEN_SIZE, WIDTHxHEIGHT,
+# 1280x1024 unless set) and a private session bus, optionally with a small window manager, ended
+# on exit. The one X session of the window tests, the packaging test, the screenshot tool and the
+# benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
 # wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
@@ -15,7 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
 start_x_session() {
   local fd_file display
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE:-1280x1024}x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   trap stop_x_session EXIT
   for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
