@@ -110,4 +110,13 @@ void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
   unlinkat(runtime.get(), ".flatpak", AT_REMOVEDIR);  // only when empty, and never a link
 }
 
+void remove_folder_tree(const char* path) noexcept {
+  if (path == nullptr) return;
+  const Fd folder(open(path, kFolderFlags));
+  struct stat status = {};
+  if (!folder || fstat(folder.get(), &status) != 0) return;
+  remove_contents(folder.get(), status.st_dev, 0);
+  rmdir(path);
+}
+
 }  // namespace numora

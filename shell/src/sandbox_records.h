@@ -15,4 +15,8 @@ bool is_own_sandbox_record(std::string_view name, long pid) noexcept;
 // as a link. Errors are ignored: there is nothing to tell the user at exit.
 void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept;
 
+// Removes the folder `path` with everything in it, on its own file system and following no link
+// (a link inside goes as a link); `path` itself is left when it is a link. Errors are ignored.
+void remove_folder_tree(const char* path) noexcept;
+
 }  // namespace numora

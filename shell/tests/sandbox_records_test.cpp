@@ -150,6 +150,35 @@ TEST(SandboxRecords, RemovesOnlyTheProgramsOwnAndFollowsNoLink) {
   }
 }
 
+TEST(SandboxRecords, AFolderOfTheProgramsOwnGoesWholeAndNoLinkLeadsOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::set<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"the folder goes with all it holds",
+       {"runtime/.flatpak/webkit-77-4/bwrapinfo.json", "runtime/dconf/user", "runtime/webkitgtk/"},
+       {}},
+      {"links inside go as links; their targets stay",
+       {"elsewhere/precious", "runtime/to-folder -> ../elsewhere",
+        "runtime/deeper/to-file -> ../../elsewhere/precious", "runtime/wayland-0 -> /nothing"},
+       {"elsewhere/", "elsewhere/precious"}},
+      {"a folder that is a link stays, and so does all behind it",
+       {"elsewhere/precious", "runtime -> elsewhere"},
+       {"runtime -> elsewhere", "elsewhere/", "elsewhere/precious"}},
+  };
+  for (const Case& c : cases) {
+    const Tree tree;
+    fs::remove(tree.path("runtime"));
+    tree.add(c.before);
+    remove_folder_tree(tree.runtime().c_str());
+    EXPECT_EQ(tree.entries(), c.after) << c.what;
+  }
+  remove_folder_tree("/nonexistent/numora-runtime");
+  remove_folder_tree(nullptr);
+}
+
 TEST(SandboxRecords, ARuntimeFolderThatIsNotThereIsNoError) {
   remove_own_sandbox_records("/nonexistent/numora-runtime", 77);
   remove_own_sandbox_records(nullptr, 77);

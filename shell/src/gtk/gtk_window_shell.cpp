@@ -11,6 +11,7 @@
 #include "gtk/focus_wrap.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
+#include "gtk/private_runtime.h"
 #include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/session_bus.h"
@@ -227,6 +228,10 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
   // Declared first, so that it runs after the application and its web views are gone.
   const SandboxRecordsRemoval remove_records_at_exit;
+  // Before anything that leaves a record: a signal from now on ends the program as a close does.
+  QuitOnTerminationSignals quit_on_signals;
+  // Before GLib first reads it, which the bus check does.
+  const PrivateRuntimeFolder runtime_folder;
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
@@ -245,7 +250,14 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // application id on Wayland, GTK 3 the program name, and both name the X11 window class after
   // the program name. Before GTK starts, which reads it then.
   g_set_prgname(context.product.identifier.c_str());
-  if (!gtk_compat::init()) throw std::runtime_error(no_display_message(display_environment()));
+  if (!gtk_compat::init()) {
+    std::string message = no_display_message(display_environment());
+    // The display may have been the session's folder's to give.
+    if (runtime_folder.session_folder_problem()) {
+      message += "; " + *runtime_folder.session_folder_problem();
+    }
+    throw std::runtime_error(message);
+  }
   const SandboxRecordsRemovalOnLostDisplay remove_records_on_lost_display(
       gdk_display_get_default());
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
@@ -259,7 +271,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                         g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);
                       });
 
-  const QuitOnTerminationSignals quit_on_signals(app.get());
+  quit_on_signals.attach(app.get());
   // No arguments reach GLib: the program takes none.
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   if (!shell.start_error.empty()) throw std::runtime_error(shell.start_error);

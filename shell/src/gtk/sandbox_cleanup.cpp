@@ -68,13 +68,21 @@ GSourceFuncs hang_up_watch_funcs{.prepare = look_before_waiting,
                                  .closure_marshal = nullptr};
 #endif
 
+std::string& folder_with_records() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
 void remove_sandbox_records_once() noexcept {
   static std::atomic<bool> done = false;
   if (done.exchange(true)) return;
   remove_own_sandbox_records(g_get_user_runtime_dir(), static_cast<long>(getpid()));
+  if (!folder_with_records().empty()) remove_folder_tree(folder_with_records().c_str());
 }
+
+void remove_with_records(std::string folder) { folder_with_records() = std::move(folder); }
 
 SandboxRecordsRemovalOnLostDisplay::SandboxRecordsRemovalOnLostDisplay(GdkDisplay* display) {
 #ifdef GDK_WINDOWING_X11

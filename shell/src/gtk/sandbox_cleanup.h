@@ -3,12 +3,18 @@
 // GDK ends the process because its display is gone.
 #pragma once
 
+#include <string>
+
 #include "gtk/gtk_compat.h"
 
 namespace numora {
 
-// Removes this program's sandbox records; once per process, later calls do nothing.
+// Removes this program's sandbox records, and the folder given to remove_with_records; once per
+// process, later calls do nothing.
 void remove_sandbox_records_once() noexcept;
+
+// A folder of the program's own that goes, whole, with the records.
+void remove_with_records(std::string folder);
 
 // When it goes, at the end of the shell's run.
 struct SandboxRecordsRemoval {

@@ -24,6 +24,35 @@ std::string why_not_unique(const std::string& id, const GError* error) {
   return "another program holds the name " + id + " on the session bus" + detail;
 }
 
+// GApplication's object path for `id`, by its documented rule: dots become slashes, dashes
+// underscores.
+std::string object_path(const std::string& id) {
+  std::string path = "/" + id;
+  for (char& c : path) {
+    if (c == '.') c = '/';
+    if (c == '-') c = '_';
+  }
+  return path;
+}
+
+// Whether an instance holds the name and does not answer in time. GApplication hands over by
+// asking the running instance for its actions and waits GLib's 25 s for the answer; the same
+// question, asked first with a short deadline, finds one that is frozen or stopped.
+bool running_instance_silent(const std::string& id) {
+  constexpr int kAnswerMs = 1000;
+  GError* raw = nullptr;
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+  const ErrorPtr no_bus(raw);
+  if (!bus) return false;  // registering says why
+  raw = nullptr;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus.get(), id.c_str(), object_path(id).c_str(), "org.gtk.Actions", "DescribeAll", nullptr,
+      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw);
+  const ErrorPtr error(raw);
+  if (reply != nullptr) g_variant_unref(reply);
+  return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+}
+
 }  // namespace
 
 GObjectPtr<GtkApplication> new_application(const std::string& id, const std::string& product_name,
@@ -39,10 +68,16 @@ GObjectPtr<GtkApplication> new_application(const std::string& id, const std::str
     return app;
   }
   GError* raw = nullptr;
-  if (g_application_register(application, nullptr, &raw)) return app;
-  const ErrorPtr error(raw);
-  say_unregistered(product_name, why_not_unique(id, error.get()));
-  g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+  if (running_instance_silent(id)) {
+    say_unregistered(product_name, "the running " + product_name + " does not answer");
+    g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+  } else if (g_application_register(application, nullptr, &raw)) {
+    return app;
+  } else {
+    const ErrorPtr error(raw);
+    say_unregistered(product_name, why_not_unique(id, error.get()));
+    g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
+  }
   raw = nullptr;
   if (!g_application_register(application, nullptr, &raw)) {
     const ErrorPtr again(raw);

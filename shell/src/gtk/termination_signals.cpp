@@ -17,8 +17,7 @@ struct WindowListFree {
   void operator()(GList* windows) const { g_list_free_full(windows, g_object_unref); }
 };
 
-gboolean close_and_quit(gpointer data) {
-  auto* app = static_cast<GtkApplication*>(data);
+void close_and_quit(GtkApplication* app) {
   // Held, since a window may take others with it.
   const std::unique_ptr<GList, WindowListFree> windows(g_list_copy_deep(
       gtk_application_get_windows(app),
@@ -29,15 +28,14 @@ gboolean close_and_quit(gpointer data) {
   }
   // Also before the first window exists, or should anything still hold the application.
   g_application_quit(G_APPLICATION(app));
-  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
 
-QuitOnTerminationSignals::QuitOnTerminationSignals(GtkApplication* app) {
+QuitOnTerminationSignals::QuitOnTerminationSignals() {
   constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (!ignored(kSignals[i])) sources_[i] = g_unix_signal_add(kSignals[i], close_and_quit, app);
+    if (!ignored(kSignals[i])) sources_[i] = g_unix_signal_add(kSignals[i], on_signal, this);
   }
 }
 
@@ -45,6 +43,28 @@ QuitOnTerminationSignals::~QuitOnTerminationSignals() {
   for (const guint source : sources_) {
     if (source != 0) g_source_remove(source);
   }
+}
+
+void QuitOnTerminationSignals::attach(GtkApplication* app) {
+  app_ = app;
+  if (!requested_) return;
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer self) {
+        close_and_quit(static_cast<QuitOnTerminationSignals*>(self)->app_);
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+gboolean QuitOnTerminationSignals::on_signal(gpointer self) {
+  auto& signals = *static_cast<QuitOnTerminationSignals*>(self);
+  if (signals.app_ != nullptr) {
+    close_and_quit(signals.app_);
+  } else {
+    signals.requested_ = true;
+  }
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace numora

@@ -9,17 +9,24 @@
 
 namespace numora {
 
-// While it lives, SIGTERM, SIGHUP and SIGINT close every window of `app` and quit it;
-// g_application_run then returns 0. A signal ignored when the program started (nohup, a
-// background job of a script) stays ignored.
+// Made first thing, so that no signal finds the default action: SIGTERM, SIGHUP and SIGINT then
+// close every window of the application given to `attach` and quit it, and g_application_run
+// returns 0; one that came before `attach` does so as soon as the main loop runs. A signal
+// ignored when the program started (nohup, a background job of a script) stays ignored.
 class QuitOnTerminationSignals {
  public:
-  explicit QuitOnTerminationSignals(GtkApplication* app);
+  QuitOnTerminationSignals();
   QuitOnTerminationSignals(const QuitOnTerminationSignals&) = delete;
   QuitOnTerminationSignals& operator=(const QuitOnTerminationSignals&) = delete;
   ~QuitOnTerminationSignals();
 
+  void attach(GtkApplication* app);
+
  private:
+  static gboolean on_signal(gpointer self);
+
+  GtkApplication* app_ = nullptr;
+  bool requested_ = false;  // a signal came before there was an application to quit
   std::array<guint, 3> sources_{};
 };
 

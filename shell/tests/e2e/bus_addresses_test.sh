@@ -127,9 +127,9 @@ time_to_window() {
   wait_for_window Numora && WINDOW_MS=$(($(now_ms) - started))
 }
 
-within_bound() {  # within_bound MS
+within_bound() {  # within_bound MS [BOUND]
   echo "# ${1:-no} ms" >&2
-  if [[ -n $1 ]] && (($1 <= bound)); then echo yes; else echo "no (${1:-none})"; fi
+  if [[ -n $1 ]] && (($1 <= ${2:-$bound})); then echo yes; else echo "no (${1:-none})"; fi
 }
 
 # What every case ends with: the lines said (EXPECTED: the words after "Numora: " that each
@@ -261,6 +261,37 @@ one-instance|$own_bus|none|1|-
 stale-beside-user-bus|unix:path=$scratch/missing|live|1|-
 no-bus|unix:path=$scratch/missing|none|2|no session bus answers
 CASES
+
+# A first instance that is stopped, as a frozen one would be: the second start opens a window of
+# its own within the usual bound and the second it waits for an answer, and says that the
+# running Numora does not answer; once the first goes on, each closes with status 0.
+frozen_first() {  # frozen_first NAME
+  local first second windows started failed_before=$FAILED
+  launch "$1" "$own_bus" none
+  first=$APP_PID
+  time_to_window
+  wait_for_ink "$(window_ids Numora | head -n1)"
+  kill -STOP "$first"
+  HELPERS+=("$first")  # continued on the way out, whatever happens
+  started=$(now_ms)
+  launch "$1" "$own_bus" none
+  second=$APP_PID
+  APP_PID=
+  for _ in $(seq 300); do (($(window_ids Numora | grep -c .) >= 2)) && break; sleep 0.1; done
+  check "$1: the second window is up within $((bound + 1000)) ms" yes \
+    "$(within_bound $(($(now_ms) - started)) $((bound + 1000)))"
+  kill -CONT "$first"
+  windows=$(window_ids Numora | grep -c .)
+  check "$1: 2 windows" 2 "$windows"
+  for _ in $(seq "$windows"); do wmctrl -c Numora; sleep 0.3; done
+  for pid in $first $second; do
+    kill -0 "$pid" 2>/dev/null || continue
+    wait_for_exit "$pid"
+    check "$1: closing ends each with status 0" 0 "$EXIT_STATUS"
+  done
+  finish "$1" "the running Numora does not answer" 1 "$failed_before"
+}
+frozen_first frozen-first
 
 hold_name
 one_start name-taken "$own_bus" none "another program holds the name"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Runs that calculate and close, with a home and XDG folders of their own, one of them with no
-# runtime folder (WebKit then keeps its sandbox's records in the cache folder): afterwards no
-# file is left anywhere in them but the platform's own, dconf's and the GL shader cache.
+# Runs that calculate and close, with a home, XDG folders and a temporary folder of their own,
+# under every kind of runtime folder a session may name: its own, none, one that is not there, a
+# read-only one and another user's. Each run shows its page and ends with status 0; afterwards no
+# file or folder is left anywhere in them but the platform's own (in a runtime folder of the
+# user's own, dconf's runtime marker and the placeholder that every WebKit program's sandbox
+# shares for the accessibility bus; fontconfig's cache), and the session's folder, where it is
+# not the user's, is as it was.
 #   nothing_kept_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
@@ -10,25 +14,61 @@ source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 
 home=$(mktemp -d)
-mkdir -p "$home"/{config,cache,data,state,runtime}
+mkdir -p "$home"/{config,cache,data,state,runtime,readonly,tmp}
 chmod 700 "$home/runtime"
+chmod 500 "$home/readonly"
+# Another user's folder that only that user can enter: made so as root, and as anyone else
+# root's own home.
+foreign=
+if (($(id -u) == 0)); then
+  foreign=$home/foreign
+  mkdir -m 700 "$foreign" && chown 65534:65534 "$foreign"
+elif [[ -d /root && ! -x /root ]]; then
+  foreign=/root
+fi
 start_x_session --wm
-trap 'stop_x_session; rm -rf "$home"' EXIT
+trap 'stop_x_session; chmod -R u+rwx "$home"; rm -rf "$home"' EXIT
+
+# The folders there at the start, and where the platform keeps its own.
+made_here() {
+  (cd "$home" && find . -mindepth 1 ! -path ./readonly) | grep -v -E \
+    '^\./(config|cache|data|state|runtime|tmp)$|^\./foreign$|^\./cache/fontconfig(/|$)|^\./runtime/(dconf(/user)?|webkitgtk(/at-spi-bus)?)$' |
+    sort
+}
 
 log=$(mktemp)
-for run in 1 2 3; do
-  runtime=(XDG_RUNTIME_DIR="$home/runtime")
-  ((run == 3)) && runtime=(-u XDG_RUNTIME_DIR)
-  # A debugging flag of the user's own must not bring GL back into the program.
-  debug=()
-  ((run == 2)) && debug=(GDK_DEBUG=default-settings)
-  env "${runtime[@]}" "${debug[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
+while IFS='|' read -r name runtime debug; do
+  if [[ $runtime == foreign && -z $foreign ]]; then
+    echo "# $name: left out, no folder of another user's here"
+    continue
+  fi
+  before=
+  case $runtime in
+    own) runtime=(XDG_RUNTIME_DIR="$home/runtime") ;;
+    unset) runtime=(-u XDG_RUNTIME_DIR) ;;
+    missing) runtime=(XDG_RUNTIME_DIR="$home/missing") ;;
+    readonly) runtime=(XDG_RUNTIME_DIR="$home/readonly") ;;
+    foreign)
+      before=$(ls -la --time-style=full-iso "$foreign")
+      runtime=(XDG_RUNTIME_DIR="$foreign")
+      ;;
+  esac
+  flags=()
+  [[ -n $debug ]] && flags=("$debug")
+  env "${runtime[@]}" "${flags[@]}" HOME="$home" XDG_CONFIG_HOME="$home/config" \
     XDG_CACHE_HOME="$home/cache" XDG_DATA_HOME="$home/data" XDG_STATE_HOME="$home/state" \
-    "$numora" >"$log" 2>&1 &
+    TMPDIR="$home/tmp" "$numora" >"$log" 2>&1 &
   APP_PID=$!
-  wait_for_window Numora || exit 1
+  if ! wait_for_window Numora; then
+    check "$name: the window is up" yes no
+    sed 's/^/#   /' "$log"
+    wait "$APP_PID"
+    APP_PID=
+    continue
+  fi
   id=$(window_ids Numora | head -n1)
   wait_for_ink "$id" || exit 1
+  check_sandbox "$APP_PID" "$log"
   xdotool windowfocus --sync "$id"
   xdotool key --clearmodifiers Tab
   xdotool type --delay 20 "Anna Ozola"
@@ -37,19 +77,22 @@ for run in 1 2 3; do
   wmctrl -c Numora
   wait_for_exit "$APP_PID"
   APP_PID=
-  check "run $run ends with status 0" 0 "$EXIT_STATUS"
-  check "run $run says nothing of GTK's switches" "" "$(grep -i -E 'unrecognized|GDK_' "$log")"
-done
+  check "$name: ends with status 0" 0 "$EXIT_STATUS"
+  check "$name: says nothing of GTK's switches" "" "$(grep -i -E 'unrecognized|GDK_' "$log")"
+  check "$name: no file or folder is left behind" "" "$(made_here)"
+  if [[ -n $before ]]; then
+    check "$name: the other user's folder is as it was" "$before" \
+      "$(ls -la --time-style=full-iso "$foreign")"
+  fi
+  # A run leaves nothing of its own for the next to find.
+  (cd "$home" && rm -rf runtime/dconf runtime/webkitgtk cache/fontconfig)
+done <<'CASES'
+own folder|own|
+own folder, with a debugging flag of the user's own|own|GDK_DEBUG=default-settings
+no runtime folder named|unset|
+a runtime folder that is not there|missing|
+a read-only runtime folder|readonly|
+another user's runtime folder|foreign|
+CASES
 rm -f "$log"
-
-# Files, sockets and links alike. The platform's: the web process's GL shaders, dconf's settings
-# and its runtime marker, and the empty placeholder that every WebKit program's sandbox shares for the
-# accessibility bus (both in the cache folder when there is no runtime folder).
-platform='^\./cache/mesa_shader_cache/|^\./config/dconf/user$|^\./(runtime|cache)/dconf/user$'
-platform+='|^\./cache/webkitgtk/at-spi-bus$'
-# fontconfig's own cache of a font folder changed since the system's cache was made (seen in a
-# fresh Debian 13, where a package writes into /usr/share/fonts/X11/Type1 after the cache).
-platform+='|^\./cache/fontconfig/'
-left=$(cd "$home" && find . ! -type d | grep -v -E "$platform" | sort)
-check "no file is left behind" "" "$left"
 exit $FAILED

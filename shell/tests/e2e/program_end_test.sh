@@ -11,6 +11,7 @@ numora=$1
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
 work=$(mktemp -d)
+mkdir "$work/tmp"  # the program's temporary folder, where a runtime folder of its own would go
 runs=0
 # A window manager, so that the window can be closed as a user closes it.
 start_x_session --wm || exit 1
@@ -25,8 +26,8 @@ launch() {  # launch RUNTIME [SIGNALS [PRELUDE]]
   LOG=$work/log.$((++runs))
   STARTED_MS=$(date +%s%3N)
   # shellcheck disable=SC2016  # expanded by the inner shell
-  XDG_RUNTIME_DIR=$runtime env "$signals" bash -c "$prelude"$'\n''exec "$0"' "$numora" \
-    >"$LOG" 2>&1 &
+  XDG_RUNTIME_DIR=$runtime TMPDIR=$work/tmp env "$signals" bash -c "$prelude"$'\n''exec "$0"' \
+    "$numora" >"$LOG" 2>&1 &
   APP_PID=$!
   PROGRAM=$APP_PID
 }
@@ -106,6 +107,20 @@ for signal in TERM HUP INT; do
   kill -"$signal" "$APP_PID"
   expect_end "$name" 0 "$pids"
   expect_records_gone "$name" "$runtime" "$records"
+done
+
+# SIGTERM while the program starts, before its window: status 0 all the same, and nothing of it
+# is left, the runtime folder of its own that a missing one brings included. (A signal before
+# main, while the libraries load, still ends it at the default action: nothing is made by then.)
+for delay in 0.15 0.3 0.5; do
+  name="SIGTERM $delay s after the start"
+  launch "$work/missing"
+  sleep "$delay"
+  kill -TERM "$APP_PID"
+  expect_end "$name" 0 ""
+  check "$name: the missing runtime folder is not made" no \
+    "$([[ -e $work/missing ]] && echo yes || echo no)"
+  check "$name: nothing is left in the temporary folder" "" "$(ls -A "$work/tmp")"
 done
 
 # nohup's promise holds: a SIGHUP ignored at the start stays ignored.
