@@ -94,5 +94,17 @@ a runtime folder that is not there|missing|
 a read-only runtime folder|readonly|
 another user's runtime folder|foreign|
 CASES
+
+# No display but a Wayland one named in another user's folder: the program stops at once with one
+# line that names the folder and why, and leaves nothing.
+if [[ -n $foreign ]]; then
+  env -u DISPLAY -u GDK_BACKEND WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR="$foreign" HOME="$home" \
+    XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" TMPDIR="$home/tmp" \
+    timeout 60 "$numora" >"$log" 2>&1
+  check "no display: the program ends with status 1" 1 "$?"
+  check "no display: one line, naming the folder" "1 1" \
+    "$(grep -c . "$log") $(grep -c "^Numora: .*cannot open a display.*XDG_RUNTIME_DIR ($foreign)" "$log")"
+  check "no display: nothing is left behind" "" "$(made_here)"
+fi
 rm -f "$log"
 exit $FAILED

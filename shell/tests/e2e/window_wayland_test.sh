@@ -91,5 +91,29 @@ end_program
 if grep -q 'error while running' "$log"; then check "no start-up error" none "$(cat "$log")"; fi
 if [[ -n $keep_capture ]]; then echo "# the capture: $capture"; else rm -f "$capture"; fi
 
+# A runtime folder that is not the user's alone (as root, another user's): the program runs with
+# one of its own, reaches the compositor through a link there, draws the whole page and leaves
+# nothing of that folder behind.
+chmod 755 "$XDG_RUNTIME_DIR"
+if (($(id -u) == 0)); then chown 65534 "$XDG_RUNTIME_DIR"; fi
+capture=$(mktemp --suffix=.png)
+own_tmp=$(mktemp -d)
+TMPDIR=$own_tmp start_program "$log" "$numora" || exit 1
+if wait_for_window_capture "$capture" 650 720; then
+  deadline=$((SECONDS + 30))
+  while [[ -n $(blank_bands) ]] && ((SECONDS < deadline)); do
+    sleep 0.5
+    window_capture "$capture"
+  done
+  check "beside a shared runtime folder: every band of the page is drawn" "" "$(blank_bands)"
+else
+  FAILED=1
+fi
+check_sandbox "$PROGRAM_PID" "$log"
+end_program
+check "beside a shared runtime folder: the program ends with status 0" 0 "$EXIT_STATUS"
+check "beside a shared runtime folder: nothing of its own folder is left" "" "$(ls -A "$own_tmp")"
+rm -rf "$capture" "$own_tmp"
+
 rm -f "$log"
 exit $FAILED
