@@ -5,21 +5,9 @@
 
 #include <atomic>
 
+#include "gtk/gdk_backends.h"
 #include "sandbox_records.h"
-
-#ifdef GDK_WINDOWING_X11
-#if GTK_MAJOR_VERSION >= 4
-#include <gdk/x11/gdkx.h>
-#else
-#include <gdk/gdkx.h>
-#endif
-#endif
 #ifdef GDK_WINDOWING_WAYLAND
-#if GTK_MAJOR_VERSION >= 4
-#include <gdk/wayland/gdkwayland.h>
-#else
-#include <gdk/gdkwayland.h>
-#endif
 #include <wayland-client.h>
 #endif
 

@@ -2,15 +2,8 @@
 
 #include <optional>
 
+#include "gtk/gdk_backends.h"
 #include "gtk/gobject_ptr.h"
-
-#ifdef GDK_WINDOWING_X11
-#if GTK_MAJOR_VERSION >= 4
-#include <gdk/x11/gdkx.h>
-#else
-#include <gdk/gdkx.h>
-#endif
-#endif
 
 namespace numora {
 namespace {

@@ -173,10 +173,24 @@ one_start() {  # one_start NAME ADDRESS|unset RUNTIME EXPECTED
   finish "$1" "$4" 1 "$failed_before"
 }
 
+# WINDOWS windows are open; closing them ends each of PIDS with status 0.
+close_each() {  # close_each NAME WINDOWS PIDS...
+  local name=$1 expected=$2 windows pid
+  shift 2
+  windows=$(window_ids Numora | grep -c .)
+  check "$name: $expected window(s) after two starts" "$expected" "$windows"
+  for _ in $(seq "$windows"); do wmctrl -c Numora; sleep 0.3; done
+  for pid in "$@"; do
+    kill -0 "$pid" 2>/dev/null || continue
+    wait_for_exit "$pid"
+    check "$name: closing ends each with status 0" 0 "$EXIT_STATUS"
+  done
+}
+
 # Two starts: WINDOWS windows (1: the second hands over and ends with status 0 in the time a
 # start takes; 2: each runs on its own), then closing ends every one with status 0.
 two_starts() {  # two_starts NAME ADDRESS|unset RUNTIME WINDOWS EXPECTED
-  local first second windows failed_before=$FAILED
+  local first second failed_before=$FAILED
   launch "$1" "$2" "$3"
   first=$APP_PID
   time_to_window
@@ -194,14 +208,7 @@ two_starts() {  # two_starts NAME ADDRESS|unset RUNTIME WINDOWS EXPECTED
     for _ in $(seq 100); do (($(window_ids Numora | grep -c .) >= 2)) && break; sleep 0.1; done
     check "$1: the second window is up within $bound ms" yes "$(within_bound $(($(now_ms) - started)))"
   fi
-  windows=$(window_ids Numora | grep -c .)
-  check "$1: $4 window(s) after two starts" "$4" "$windows"
-  for _ in $(seq "$windows"); do wmctrl -c Numora; sleep 0.3; done
-  for pid in $first $second; do
-    kill -0 "$pid" 2>/dev/null || continue
-    wait_for_exit "$pid"
-    check "$1: closing ends each with status 0" 0 "$EXIT_STATUS"
-  done
+  close_each "$1" "$4" "$first" "$second"
   finish "$1" "$5" "$4" "$failed_before"
 }
 
@@ -266,7 +273,7 @@ CASES
 # its own within the usual bound and the second it waits for an answer, and says that the
 # running Numora does not answer; once the first goes on, each closes with status 0.
 frozen_first() {  # frozen_first NAME
-  local first second windows started failed_before=$FAILED
+  local first second started failed_before=$FAILED
   launch "$1" "$own_bus" none
   first=$APP_PID
   time_to_window
@@ -281,14 +288,7 @@ frozen_first() {  # frozen_first NAME
   check "$1: the second window is up within $((bound + 1000)) ms" yes \
     "$(within_bound $(($(now_ms) - started)) $((bound + 1000)))"
   kill -CONT "$first"
-  windows=$(window_ids Numora | grep -c .)
-  check "$1: 2 windows" 2 "$windows"
-  for _ in $(seq "$windows"); do wmctrl -c Numora; sleep 0.3; done
-  for pid in $first $second; do
-    kill -0 "$pid" 2>/dev/null || continue
-    wait_for_exit "$pid"
-    check "$1: closing ends each with status 0" 0 "$EXIT_STATUS"
-  done
+  close_each "$1" 2 "$first" "$second"
   finish "$1" "the running Numora does not answer" 1 "$failed_before"
 }
 frozen_first frozen-first

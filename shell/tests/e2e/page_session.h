@@ -33,6 +33,12 @@ struct Session {
 // The session of this run, for the tests; the program's main sets it up before they run.
 Session& session();
 
+// The session's web view once it is on screen with its size.
+GtkWidget* mapped_view();
+
+// A widget's size as "WIDTHxHEIGHT".
+std::string size_of(GtkWidget* widget);
+
 // Whether `actual` holds `expected` item by item; the message names the items that differ
 // with `labels`, or says why the script failed.
 ::testing::AssertionResult items_match(const std::vector<std::string_view>& labels,

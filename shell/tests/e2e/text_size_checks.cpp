@@ -25,18 +25,6 @@ bool capped() { return page_area() == "capped"; }
 
 int scaled(int size) { return static_cast<int>(std::lround(size * page_zoom())); }
 
-GtkWidget* mapped_view() {
-  PageDriver& page = session().page;
-  GtkWidget* view = GTK_WIDGET(page.view());
-  page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_compat::width(view) > 0; });
-  return view;
-}
-
-std::string size_of(GtkWidget* widget) {
-  return std::to_string(gtk_compat::width(widget)) + "x" +
-         std::to_string(gtk_compat::height(widget));
-}
-
 // The height of the monitor the window is on, in logical pixels; 0 when unknown.
 int monitor_height(GtkWindow* window) {
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));

@@ -8,19 +8,6 @@
 namespace numora::e2e {
 namespace {
 
-// The view once it is on screen with its size.
-GtkWidget* mapped_view() {
-  PageDriver& page = session().page;
-  GtkWidget* view = GTK_WIDGET(page.view());
-  page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_compat::width(view) > 0; });
-  return view;
-}
-
-std::string size_of(GtkWidget* widget) {
-  return std::to_string(gtk_compat::width(widget)) + "x" +
-         std::to_string(gtk_compat::height(widget));
-}
-
 TEST(Window, IsTitledNumoraAsIsThePage) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";

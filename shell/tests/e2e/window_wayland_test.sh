@@ -55,15 +55,20 @@ page_top() {
   fi
 }
 
-# The client's side of the protocol, on its standard error: the id it gives its window.
-WAYLAND_DEBUG=client start_program "$log" "$numora" || exit 1
-if wait_for_window_capture "$capture" 650 720; then
-  # A bound for a busy machine: the page paints a moment after the window appears.
-  deadline=$((SECONDS + 30))
+# Waits for the window and then, within a bound for a busy machine, for its whole page: the page
+# paints a moment after the window appears. Fails when no window comes.
+wait_for_page_capture() {
+  wait_for_window_capture "$capture" 650 720 || return 1
+  local deadline=$((SECONDS + 30))
   while [[ -n $(blank_bands) ]] && ((SECONDS < deadline)); do
     sleep 0.5
     window_capture "$capture"
   done
+}
+
+# The client's side of the protocol, on its standard error: the id it gives its window.
+WAYLAND_DEBUG=client start_program "$log" "$numora" || exit 1
+if wait_for_page_capture; then
   read -r width height < <(image_size "$capture")
   check "the window is 650 wide" 650 "$width"
   # As the Window checks of the end-to-end program: 720 for the page, the bars above it.
@@ -99,12 +104,7 @@ if (($(id -u) == 0)); then chown 65534 "$XDG_RUNTIME_DIR"; fi
 capture=$(mktemp --suffix=.png)
 own_tmp=$(mktemp -d)
 TMPDIR=$own_tmp start_program "$log" "$numora" || exit 1
-if wait_for_window_capture "$capture" 650 720; then
-  deadline=$((SECONDS + 30))
-  while [[ -n $(blank_bands) ]] && ((SECONDS < deadline)); do
-    sleep 0.5
-    window_capture "$capture"
-  done
+if wait_for_page_capture; then
   check "beside a shared runtime folder: every band of the page is drawn" "" "$(blank_bands)"
 else
   FAILED=1
