@@ -12,10 +12,11 @@
 # shellcheck source-path=SCRIPTDIR source=stop_within.sh
 source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
 
+# XVFB_SCREEN, when set, is the screen's size and depth (1280x1024x24 unless set).
 start_x_session() {
   local fd_file display
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   trap stop_x_session EXIT
   for _ in $(seq 100); do [[ -s $fd_file ]] && break; sleep 0.1; done
