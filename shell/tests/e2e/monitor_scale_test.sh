@@ -90,22 +90,22 @@ page_of() {  # page_of CAPTURE SCALE PAGE
 }
 
 # The page cut into bands from top to bottom, each holding some of its text or fields: a band
-# of a page drawn whole shows ink (dark pixels), and a blank or cut-off page differs from the
-# page drawn whole over most of a band. WebKit's drawing varies a little on glyph edges, and
-# the two windows compared need not both have the focus: a band counts as unlike when over 5 %
-# of its pixels differ by more than 2 % (GTK 4 leaves its window's grey where nothing is drawn,
-# 4 % off the page's white; GTK 3 leaves black).
+# of a page drawn whole shows ink (dark pixels) on paper, and a blank or cut-off page differs
+# from the page drawn whole over most of a band. WebKit's drawing varies a little on glyph
+# edges, and the two windows compared need not both have the focus: a band counts as unlike
+# when over 5 % of its pixels differ by more than 2 % (GTK 4 leaves its window's grey where
+# nothing is drawn, 4 % off the page's white; GTK 3 leaves black).
 bands=8
 band() {  # band PAGE SCALE INDEX: PAGE with the band's geometry, as ImageMagick reads a part
   local height=$((720 * $2 / bands))
   echo "$1[$((650 * $2))x$height+0+$(($3 * height))]"
 }
-blank_bands() {  # blank_bands PAGE SCALE
+blank_bands() {  # blank_bands PAGE SCALE: those without ink, or black (GTK 3's blank) for most
   local b ink blank=""
   for ((b = 0; b < bands; b++)); do
     ink=$(convert "$(band "$1" "$2" "$b")" -colorspace Gray -threshold 50% -negate \
       -format '%[fx:mean]' info: 2>/dev/null)
-    awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001) }' || blank+="$b "
+    awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001 && v < 0.5) }' || blank+="$b "
   done
   echo "${blank% }"
 }
