@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "gtk/gtk_compat.h"
+#include "gtk/scale_repaint.h"
 #include "gtk/stopped_message.h"
 #include "url_path.h"
 
@@ -128,6 +129,7 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   gtk_compat::hide_view_internals(widget);
+  repaint_whole_on_scale_change(view);
   return widget;
 }
 

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# A private headless sway (wlroots, drawing on the CPU) with two outputs side by side, HEADLESS-1
+# at scale 1 and HEADLESS-2 at scale 2, each 1280 x 1024 in layout pixels at that scale, and
+# every window floating at its own size with no border. sway draws the title bar (server-side
+# decorations) and has no keyboard or pointer. Ended on exit.
+#
+# Sourced: provides start_sway_session (exits 77 where sway cannot run at all), stop_sway_session,
+# sway (swaymsg), window_geometry and capture_window_of.
+
+# shellcheck source-path=SCRIPTDIR source=stop_within.sh
+source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
+
+# sway refuses to run as root: as root it runs as nobody, whose runtime folder this is then, and
+# the test's own programs (as root) reach its sockets all the same.
+SWAY_USER=65534
+
+start_sway_session() {
+  local as_user=() socket config
+  if ! command -v sway >/dev/null || ! command -v grim >/dev/null; then
+    echo "sway and grim are missing: scripts/install-deps test installs them" >&2
+    return 1
+  fi
+  if (($(id -u) == 0)); then
+    as_user=(setpriv --reuid="$SWAY_USER" --regid="$SWAY_USER" --clear-groups)
+    if ! "${as_user[@]}" true 2>/dev/null; then
+      echo "skipped: sway refuses to run as root, and this root cannot switch to another user" >&2
+      exit 77
+    fi
+  fi
+  # A runtime folder of its own (mktemp makes it 0700, as Wayland wants), the sway user's.
+  SWAY_RUNTIME=$(mktemp -d)
+  trap stop_sway_session EXIT
+  config=$SWAY_RUNTIME/config
+  # A floating window keeps the size the program asks for; the desktop stays black.
+  printf '%s\n' 'xwayland disable' 'default_border none' 'default_floating_border none' \
+    'for_window [app_id=".*"] floating enable' \
+    'output HEADLESS-1 mode 1280x1024 position 0 0 scale 1' \
+    'output HEADLESS-2 mode 2560x2048 position 1280 0 scale 2' >"$config"
+  ((${#as_user[@]})) && chown -R "$SWAY_USER:$SWAY_USER" "$SWAY_RUNTIME"
+  # Nothing of the caller's session reaches it: no display, no bus, no home.
+  "${as_user[@]}" env -i PATH="$PATH" XDG_RUNTIME_DIR="$SWAY_RUNTIME" WLR_BACKENDS=headless \
+    WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway --config "$config" >"$SWAY_RUNTIME/sway.log" 2>&1 &
+  SWAY_PID=$!
+  # A bound for a busy machine, not a timing.
+  for _ in $(seq 100); do
+    socket=$(find "$SWAY_RUNTIME" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -n1)
+    SWAYSOCK=$(find "$SWAY_RUNTIME" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+    [[ -n $socket && -n $SWAYSOCK ]] && break
+    kill -0 "$SWAY_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ -z $socket || -z $SWAYSOCK ]] || ! kill -0 "$SWAY_PID" 2>/dev/null; then
+    echo "sway did not open its sockets within 10 s; its log:" >&2
+    cat "$SWAY_RUNTIME/sway.log" >&2
+    return 1
+  fi
+  export XDG_RUNTIME_DIR=$SWAY_RUNTIME WAYLAND_DISPLAY=$socket SWAYSOCK
+  # Nothing else to fall back to: GTK really uses Wayland.
+  unset DISPLAY GDK_BACKEND
+  # Each program gets a bus of its own (dbus-run-session); none reaches the caller's.
+  unset DBUS_SESSION_BUS_ADDRESS
+}
+
+# Ends the program, its bus, sway and whatever else this shell left running, within 30 s.
+stop_sway_session() {
+  [[ -n ${PROGRAM_PID:-} ]] && stop_within 10 "$PROGRAM_PID"
+  if [[ -n ${BUS_RUN_PID:-} ]] && ! gone_within 10 "$BUS_RUN_PID"; then
+    echo "the program's bus did not end within 10 s of the program" >&2
+  fi
+  local running
+  mapfile -t running < <(jobs -p)
+  stop_within 10 "${SWAY_PID:-}" "${running[@]}"
+  wait 2>/dev/null
+  [[ -n ${SWAY_RUNTIME:-} ]] && rm -rf "$SWAY_RUNTIME"
+}
+
+# swaymsg COMMAND..., its answer dropped; fails when sway refused the command.
+sway() { swaymsg -- "$@" >/dev/null; }
+
+# "X Y WIDTH HEIGHT OUTPUT SCALE" of PID's window, X and Y in layout pixels; nothing while it
+# has none.
+window_geometry() {  # window_geometry PID
+  { swaymsg -t get_outputs && swaymsg -t get_tree; } 2>/dev/null | python3 -c '
+import json, sys
+decoder, text, documents = json.JSONDecoder(), sys.stdin.read(), []
+while text.strip():
+    document, end = decoder.raw_decode(text.lstrip())
+    documents.append(document)
+    text = text.lstrip()[end:]
+outputs, tree = documents
+scales = {output["name"]: output["scale"] for output in outputs}
+def walk(node, output):
+    if node.get("type") == "output":
+        output = node["name"]
+    if node.get("pid") == int(sys.argv[1]):
+        r = node["rect"]
+        print(r["x"], r["y"], r["width"], r["height"], output, int(scales[output]))
+        sys.exit()
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, output)
+walk(tree, None)
+' "$1"
+}
+
+# PID's window as a PNG in FILE, in the pixels of the output it is on (grim would take the
+# highest scale of all). Sets GEOMETRY as window_geometry prints it.
+capture_window_of() {  # capture_window_of PID FILE
+  GEOMETRY=$(window_geometry "$1")
+  local x y width height scale
+  read -r x y width height _ scale <<<"$GEOMETRY"
+  [[ -n ${scale:-} ]] || return 1
+  rm -f "$2"
+  timeout 20 grim -s "$scale" -g "$x,$y ${width}x$height" "$2" 2>/dev/null && [[ -s $2 ]]
+}
