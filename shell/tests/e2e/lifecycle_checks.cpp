@@ -263,13 +263,15 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
   press("Escape");  // leaves no menu open for the tests after this one
 }
 
-// `count` presses of `key`, all sent before the window handles the first (the test's main loop
-// waits for xdotool), or one at a time with `delay_ms` between them while the window runs.
-std::string focus_after_presses(PageDriver& page, const std::string& key, int count, int delay_ms) {
+// `count` times the presses `keys` (one or more, separated by spaces) from the text field, all
+// sent before the window handles the first (the test's main loop waits for xdotool), or one at a
+// time with `delay_ms` between them while the window runs.
+std::string focus_after_presses(PageDriver& page, const std::string& keys, int count,
+                                int delay_ms) {
   page.run("document.getElementById('entered_text').focus(); true");
   if (focus_after(page, "page:entered_text") != "page:entered_text") return "no start";
   std::string command = "xdotool key --clearmodifiers --delay " + std::to_string(delay_ms);
-  for (int i = 0; i < count; ++i) command += " " + key;
+  for (int i = 0; i < count; ++i) command += " " + keys;
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
@@ -285,7 +287,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& key, int co
     last = now;
   }
   if (same < 2) {
-    ADD_FAILURE() << "after " << count << " x " << key << " the focus still moved after 30 s, to "
+    ADD_FAILURE() << "after " << count << " x " << keys << " the focus still moved after 30 s, to "
                   << last;
   }
   return last;
@@ -296,15 +298,32 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   ASSERT_TRUE(focus_window(page));
+  GtkWidget* menu_bar = gtk_compat::previous_sibling(GTK_WIDGET(page.view()));
   struct Case {
-    const char* key;
+    const char* keys;
     int count;
+    int slow_ms;                     // between the slow presses
+    std::vector<int> fast_ms = {0};  // between the fast ones; 0: all sent at once
   };
-  for (const Case& c : {Case{"Tab", 50}, Case{"shift+Tab", 22}, Case{"Tab", 100}}) {
-    const std::string slow = focus_after_presses(page, c.key, c.count, 60);
-    const std::string fast = focus_after_presses(page, c.key, c.count, 0);
-    EXPECT_EQ(slow, fast) << c.count << " x " << c.key;
+  const Case cases[] = {
+      {"Tab", 50, 60},
+      {"shift+Tab", 22, 60},
+      {"Tab", 100, 60},
+      // Out of the menu bar and on at once: on its way back the focus passes the bar's items.
+      {"F10 Escape Tab", 1, 300, {0, 10}},
+      {"F10 Escape shift+Tab", 1, 300, {0, 10}},
+      {"F10 Escape Tab Tab", 1, 300, {0, 10}},
+      {"F10 Escape Tab", 3, 300, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    const std::string slow = focus_after_presses(page, c.keys, c.count, c.slow_ms);
+    for (const int delay : c.fast_ms) {
+      const std::string fast = focus_after_presses(page, c.keys, c.count, delay);
+      EXPECT_EQ(slow, fast) << c.count << " x " << c.keys << ", " << delay << " ms apart";
+    }
   }
+  // Leaves no menu open for the tests after this one.
+  if (gtk_compat::menu_open(page.window(), menu_bar)) press("Escape");
 }
 
 // Turns the main loop for `ms` milliseconds.
