@@ -79,7 +79,11 @@ void on_focus_change(gpointer data) {
     webkit_web_view_evaluate_javascript(wrap.view, "globalThis.numoraFocusEnter?.()", -1, kWorld,
                                         nullptr, nullptr, nullptr, nullptr);
   }
-  if (wrap.pending == 0) wrap.pending = g_idle_add(check_focus, &wrap);
+  // Before the next key is handled: as a menu closes, GTK 4 (4.8 to 4.18 seen) first puts the
+  // focus on the menu bar's item, where a key typed at once would be lost to the page.
+  if (wrap.pending == 0) {
+    wrap.pending = g_idle_add_full(G_PRIORITY_HIGH, check_focus, &wrap, nullptr);
+  }
 }
 
 }  // namespace
