@@ -460,6 +460,54 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
   }
 }
 
+// The text views WebKitGTK keeps inside the web view (6.0 from 2.54 on; none in 4.1).
+std::vector<GtkTextView*> text_views_inside(GtkWidget* view) {
+  std::vector<GtkTextView*> found;
+  for (GtkWidget* child = gtk_compat::first_child(view); child != nullptr;
+       child = gtk_compat::next_sibling(child)) {
+    if (GTK_IS_TEXT_VIEW(child)) found.push_back(GTK_TEXT_VIEW(child));
+  }
+  return found;
+}
+
+std::string text_of(GtkTextView* view) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// Letters, editing keys and Tab typed into the page's field edit it as typed, and WebKit's own
+// text view, which it hands every key to find the key's editing command, keeps none of them.
+TEST(Typing, EditsThePagesFieldAndNothingElse) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  ASSERT_TRUE(focus_window(page));
+  page.run("document.getElementById('entered_text').focus(); true");
+  ASSERT_EQ("page:entered_text", focus_after(page, "page:entered_text"));
+  EXPECT_EQ(0, run_while_window_runs(page, "xdotool type --delay 20 'Anna Ozolx'"));
+  EXPECT_EQ(0, run_while_window_runs(page,
+                                     "xdotool key --clearmodifiers --delay 20 BackSpace a"
+                                     " Home X Right Delete Tab shift+Tab"));
+  std::string value;
+  page.wait_until([&] {
+    value = page.run("document.getElementById('entered_text').value").text;
+    return value == "XAna Ozola";
+  });
+  EXPECT_EQ("XAna Ozola", value);
+  EXPECT_EQ("page:entered_text", focus_after(page, "page:entered_text"))
+      << "Tab and Shift+Tab go on and come back";
+  const std::vector<GtkTextView*> views = text_views_inside(GTK_WIDGET(page.view()));
+  for (GtkTextView* view : views) {
+    EXPECT_EQ("", text_of(view)) << "WebKit's text view inside the web view";
+  }
+  if (views.empty()) GTEST_SKIP() << "this WebKitGTK keeps no text view inside the web view";
+}
+
 // Share of the window's pixels below the menu bar that differ from the most common one: the
 // page, with its pictures and tables, differs in many; a message on the window's ground in few.
 double busy_share(const std::string& window_id, int menu_bar_height) {
