@@ -85,7 +85,8 @@ void on_focus_change(gpointer data) {
                                         nullptr, nullptr, nullptr, nullptr);
   }
   // Before the next key is handled: as a menu closes, GTK 4 (4.8 to 4.18 seen) first puts the
-  // focus on the menu bar's item, where a key typed at once would be lost to the page.
+  // focus on the menu bar's item, where a key typed at once would be lost to the page. Once GTK
+  // gives the focus back itself, the default idle priority does.
   if (wrap.pending == 0) {
     wrap.pending = g_idle_add_full(G_PRIORITY_HIGH, check_focus, &wrap, nullptr);
   }
