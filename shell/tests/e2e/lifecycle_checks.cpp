@@ -384,8 +384,8 @@ std::vector<std::string> tab_stops(PageDriver& page) {
   return {};
 }
 
-// A sequence of Tab (+1) and Shift+Tab (-1) presses, sent at once from the page's first or last
-// stop.
+// A sequence of Tab (+1) and Shift+Tab (-1) presses, and of F10 then Escape (0: into the menu
+// bar and out), sent at once from the page's first or last stop.
 struct KeyBurst {
   std::string what;
   bool from_last;
@@ -399,6 +399,11 @@ std::vector<KeyBurst> mixed_bursts() {
       {"Shift+Tab at the first stop, then Tab", false, {-1, +1}},
       {"Tab at the last stop, then Shift+Tab twice", true, {+1, -1, -1}},
       {"Shift+Tab at the first stop, then Tab twice", false, {-1, +1, +1}},
+      {"F10 and Escape, then Tab at the last stop", true, {0, +1}},
+      {"F10 and Escape, then Shift+Tab at the first stop", false, {0, -1}},
+      {"Tab at the last stop, then the menu bar between each of Tab and Shift+Tab twice",
+       true,
+       {+1, 0, +1, 0, -1, 0, -1}},
   };
   KeyBurst mixed{"50 mixed", true, {}};
   unsigned state = 12345;  // a fixed sequence, the same on every run
@@ -440,9 +445,11 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
     // Pressed slowly, each Tab goes one stop on and each Shift+Tab one back, round the ends.
     int expected = burst.from_last ? count - 1 : 0;
     std::string command = "xdotool key --clearmodifiers --delay 0";
+    int tabs = 0;
     for (const int step : burst.steps) {
       expected = ((expected + step) % count + count) % count;
-      command += step > 0 ? " Tab" : " shift+Tab";
+      command += step > 0 ? " Tab" : step < 0 ? " shift+Tab" : " F10 Escape";
+      tabs += step != 0 ? 1 : 0;
     }
     const std::string start = "page:" + stops[burst.from_last ? count - 1 : 0];
     if (!burst.setup.empty()) {
@@ -454,7 +461,7 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
     ASSERT_EQ(start, focus_after(page, start)) << burst.what;
     count_tabs(page);
     press_all_at_once(command);
-    EXPECT_TRUE(tabs_arrived(page, static_cast<int>(burst.steps.size()))) << burst.what;
+    EXPECT_TRUE(tabs_arrived(page, tabs)) << burst.what;
     EXPECT_EQ("page:" + stops[expected], page_focus(page))
         << burst.what << " (" << burst.steps.size() << " keys, " << count << " stops)";
   }
