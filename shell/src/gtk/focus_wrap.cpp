@@ -58,12 +58,17 @@ struct FocusWrap {
 // A dead page's view is hidden behind the shell's message and must not be woken by a script.
 bool page_shown(const FocusWrap& wrap) { return gtk_widget_get_visible(GTK_WIDGET(wrap.view)); }
 
+// The window's focus widget, whether or not the window is active (has_focus would also ask that).
+bool view_is_focus(const FocusWrap& wrap) {
+  return gtk_window_get_focus(wrap.window) == GTK_WIDGET(wrap.view);
+}
+
 gboolean check_focus(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
   wrap.pending = 0;
   // An open menu keeps the focus; once it closes (Escape), the page has it again.
   if (gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window))) return G_SOURCE_REMOVE;
-  if (page_shown(wrap) && !gtk_widget_has_focus(GTK_WIDGET(wrap.view))) {
+  if (page_shown(wrap) && !view_is_focus(wrap)) {
     gtk_widget_grab_focus(GTK_WIDGET(wrap.view));
   }
   return G_SOURCE_REMOVE;
@@ -71,7 +76,7 @@ gboolean check_focus(gpointer data) {
 
 void on_focus_change(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
-  if (gtk_widget_has_focus(GTK_WIDGET(wrap.view))) return;
+  if (view_is_focus(wrap)) return;
   if (page_shown(wrap) && gtk_window_is_active(wrap.window) &&
       !gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window))) {
     // Sent while the page still holds the key that let the focus out: the page takes its keys
@@ -79,7 +84,12 @@ void on_focus_change(gpointer data) {
     webkit_web_view_evaluate_javascript(wrap.view, "globalThis.numoraFocusEnter?.()", -1, kWorld,
                                         nullptr, nullptr, nullptr, nullptr);
   }
-  if (wrap.pending == 0) wrap.pending = g_idle_add(check_focus, &wrap);
+  // Before the next key is handled: as a menu closes, GTK 4 (4.8 to 4.18 seen) first puts the
+  // focus on the menu bar's item, where a key typed at once would be lost to the page. Once GTK
+  // gives the focus back itself, the default idle priority does.
+  if (wrap.pending == 0) {
+    wrap.pending = g_idle_add_full(G_PRIORITY_HIGH, check_focus, &wrap, nullptr);
+  }
 }
 
 }  // namespace

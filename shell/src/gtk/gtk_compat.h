@@ -226,9 +226,13 @@ inline void observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpoint
 #endif
 }
 
-// WebKitGTK 6.0 (2.54 seen) keeps a text view of its own inside the web view, of no size and
-// with no name: Tab would stop at it, and a screen reader with it, beside the page, whose own
-// tree it reads. The page's keys go to the web view itself.
+// WebKitGTK 6.0 (2.50 and 2.54 seen) keeps a text view of its own inside the web view, of no
+// size and with no name: Tab would stop at it, and a screen reader with it, beside the page, whose
+// own tree it reads. The page's keys go to the web view itself, which hands each of them to that
+// view as well, to learn the key's editing command from its key bindings; the view's buffer takes
+// none of their text (kept, a screen reader would hear it as the view's text changing), while the
+// view stays editable: read-only, GTK 4.18's view no longer names Cut. Needed while WebKit lets
+// that view edit its buffer.
 inline void hide_view_internals(GtkWidget* view) {
 #if GTK_MAJOR_VERSION >= 4
   for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
@@ -236,6 +240,11 @@ inline void hide_view_internals(GtkWidget* view) {
     if (GTK_IS_TEXT_VIEW(child)) {
       gtk_widget_set_focusable(child, FALSE);
       gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(child)), "insert-text",
+                       G_CALLBACK(+[](GtkTextBuffer* buffer, GtkTextIter*, char*, int, gpointer) {
+                         g_signal_stop_emission_by_name(buffer, "insert-text");
+                       }),
+                       nullptr);
     }
   }
 #else

@@ -9,6 +9,7 @@
 
 #include "display_error.h"
 #include "gtk/focus_wrap.h"
+#include "gtk/late_menu_keys.h"
 #include "gtk/menu_bar.h"
 #include "gtk/page_view.h"
 #include "gtk/private_runtime.h"
@@ -136,6 +137,7 @@ void create_window(GtkApplication* app, Shell& shell, const WindowDescription& d
   name_for_screen_readers(menu_bar, view, description);
   keep_focus_in_page(window, WEBKIT_WEB_VIEW(view));
   follow_text_size(WEBKIT_WEB_VIEW(view));
+  hand_late_menu_keys_to_page(menu_bar, WEBKIT_WEB_VIEW(view));
   g_object_set_data(G_OBJECT(window), "numora-view", view);
 
   shell.windows.push_back(window);

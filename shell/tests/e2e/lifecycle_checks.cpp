@@ -263,13 +263,15 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
   press("Escape");  // leaves no menu open for the tests after this one
 }
 
-// `count` presses of `key`, all sent before the window handles the first (the test's main loop
-// waits for xdotool), or one at a time with `delay_ms` between them while the window runs.
-std::string focus_after_presses(PageDriver& page, const std::string& key, int count, int delay_ms) {
+// `count` times the presses `keys` (one or more, separated by spaces) from the text field, all
+// sent before the window handles the first (the test's main loop waits for xdotool), or one at a
+// time with `delay_ms` between them while the window runs.
+std::string focus_after_presses(PageDriver& page, const std::string& keys, int count,
+                                int delay_ms) {
   page.run("document.getElementById('entered_text').focus(); true");
   if (focus_after(page, "page:entered_text") != "page:entered_text") return "no start";
   std::string command = "xdotool key --clearmodifiers --delay " + std::to_string(delay_ms);
-  for (int i = 0; i < count; ++i) command += " " + key;
+  for (int i = 0; i < count; ++i) command += " " + keys;
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
@@ -285,7 +287,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& key, int co
     last = now;
   }
   if (same < 2) {
-    ADD_FAILURE() << "after " << count << " x " << key << " the focus still moved after 30 s, to "
+    ADD_FAILURE() << "after " << count << " x " << keys << " the focus still moved after 30 s, to "
                   << last;
   }
   return last;
@@ -296,15 +298,32 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   ASSERT_TRUE(focus_window(page));
+  GtkWidget* menu_bar = gtk_compat::previous_sibling(GTK_WIDGET(page.view()));
   struct Case {
-    const char* key;
+    const char* keys;
     int count;
+    int slow_ms;                     // between the slow presses
+    std::vector<int> fast_ms = {0};  // between the fast ones; 0: all sent at once
   };
-  for (const Case& c : {Case{"Tab", 50}, Case{"shift+Tab", 22}, Case{"Tab", 100}}) {
-    const std::string slow = focus_after_presses(page, c.key, c.count, 60);
-    const std::string fast = focus_after_presses(page, c.key, c.count, 0);
-    EXPECT_EQ(slow, fast) << c.count << " x " << c.key;
+  const Case cases[] = {
+      {"Tab", 50, 60},
+      {"shift+Tab", 22, 60},
+      {"Tab", 100, 60},
+      // Out of the menu bar and on at once: on its way back the focus passes the bar's items.
+      {"F10 Escape Tab", 1, 300, {0, 10}},
+      {"F10 Escape shift+Tab", 1, 300, {0, 10}},
+      {"F10 Escape Tab Tab", 1, 300, {0, 10}},
+      {"F10 Escape Tab", 3, 300, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    const std::string slow = focus_after_presses(page, c.keys, c.count, c.slow_ms);
+    for (const int delay : c.fast_ms) {
+      const std::string fast = focus_after_presses(page, c.keys, c.count, delay);
+      EXPECT_EQ(slow, fast) << c.count << " x " << c.keys << ", " << delay << " ms apart";
+    }
   }
+  // Leaves no menu open for the tests after this one.
+  if (gtk_compat::menu_open(page.window(), menu_bar)) press("Escape");
 }
 
 // Turns the main loop for `ms` milliseconds.
@@ -365,8 +384,8 @@ std::vector<std::string> tab_stops(PageDriver& page) {
   return {};
 }
 
-// A sequence of Tab (+1) and Shift+Tab (-1) presses, sent at once from the page's first or last
-// stop.
+// A sequence of Tab (+1) and Shift+Tab (-1) presses, and of F10 then Escape (0: into the menu
+// bar and out), sent at once from the page's first or last stop.
 struct KeyBurst {
   std::string what;
   bool from_last;
@@ -380,6 +399,11 @@ std::vector<KeyBurst> mixed_bursts() {
       {"Shift+Tab at the first stop, then Tab", false, {-1, +1}},
       {"Tab at the last stop, then Shift+Tab twice", true, {+1, -1, -1}},
       {"Shift+Tab at the first stop, then Tab twice", false, {-1, +1, +1}},
+      {"F10 and Escape, then Tab at the last stop", true, {0, +1}},
+      {"F10 and Escape, then Shift+Tab at the first stop", false, {0, -1}},
+      {"Tab at the last stop, then the menu bar between each of Tab and Shift+Tab twice",
+       true,
+       {+1, 0, +1, 0, -1, 0, -1}},
   };
   KeyBurst mixed{"50 mixed", true, {}};
   unsigned state = 12345;  // a fixed sequence, the same on every run
@@ -421,9 +445,11 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
     // Pressed slowly, each Tab goes one stop on and each Shift+Tab one back, round the ends.
     int expected = burst.from_last ? count - 1 : 0;
     std::string command = "xdotool key --clearmodifiers --delay 0";
+    int tabs = 0;
     for (const int step : burst.steps) {
       expected = ((expected + step) % count + count) % count;
-      command += step > 0 ? " Tab" : " shift+Tab";
+      command += step > 0 ? " Tab" : step < 0 ? " shift+Tab" : " F10 Escape";
+      tabs += step != 0 ? 1 : 0;
     }
     const std::string start = "page:" + stops[burst.from_last ? count - 1 : 0];
     if (!burst.setup.empty()) {
@@ -435,10 +461,58 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
     ASSERT_EQ(start, focus_after(page, start)) << burst.what;
     count_tabs(page);
     press_all_at_once(command);
-    EXPECT_TRUE(tabs_arrived(page, static_cast<int>(burst.steps.size()))) << burst.what;
+    EXPECT_TRUE(tabs_arrived(page, tabs)) << burst.what;
     EXPECT_EQ("page:" + stops[expected], page_focus(page))
         << burst.what << " (" << burst.steps.size() << " keys, " << count << " stops)";
   }
+}
+
+// The text views WebKitGTK keeps inside the web view (6.0 from 2.54 on; none in 4.1).
+std::vector<GtkTextView*> text_views_inside(GtkWidget* view) {
+  std::vector<GtkTextView*> found;
+  for (GtkWidget* child = gtk_compat::first_child(view); child != nullptr;
+       child = gtk_compat::next_sibling(child)) {
+    if (GTK_IS_TEXT_VIEW(child)) found.push_back(GTK_TEXT_VIEW(child));
+  }
+  return found;
+}
+
+std::string text_of(GtkTextView* view) {
+  GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(buffer, &start, &end);
+  gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, TRUE);
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+// Letters, editing keys and Tab typed into the page's field edit it as typed, and WebKit's own
+// text view, which it hands every key to find the key's editing command, keeps none of them.
+TEST(Typing, EditsThePagesFieldAndNothingElse) {
+  if (!on_x_server()) GTEST_SKIP() << "the keys are pressed with xdotool, which needs an X server";
+  PageDriver& page = session().page;
+  ASSERT_TRUE(page.load_page()) << "a fresh page";
+  ASSERT_TRUE(focus_window(page));
+  page.run("document.getElementById('entered_text').focus(); true");
+  ASSERT_EQ("page:entered_text", focus_after(page, "page:entered_text"));
+  EXPECT_EQ(0, run_while_window_runs(page, "xdotool type --delay 20 'Anna Ozolx'"));
+  EXPECT_EQ(0, run_while_window_runs(page,
+                                     "xdotool key --clearmodifiers --delay 20 BackSpace a"
+                                     " Home X Right Delete Tab shift+Tab"));
+  std::string value;
+  page.wait_until([&] {
+    value = page.run("document.getElementById('entered_text').value").text;
+    return value == "XAna Ozola";
+  });
+  EXPECT_EQ("XAna Ozola", value);
+  EXPECT_EQ("page:entered_text", focus_after(page, "page:entered_text"))
+      << "Tab and Shift+Tab go on and come back";
+  const std::vector<GtkTextView*> views = text_views_inside(GTK_WIDGET(page.view()));
+  for (GtkTextView* view : views) {
+    EXPECT_EQ("", text_of(view)) << "WebKit's text view inside the web view";
+  }
+  if (views.empty()) GTEST_SKIP() << "this WebKitGTK keeps no text view inside the web view";
 }
 
 // Share of the window's pixels below the menu bar that differ from the most common one: the
