@@ -16,12 +16,13 @@ void remove_sandbox_records_once() noexcept;
 // A folder of the program's own that goes, whole, with the records.
 void remove_with_records(std::string folder);
 
-// When it goes, at the end of the shell's run.
+// When it goes, at the end of the shell's run; with a folder of the program's own to remove, once
+// WebKit's helper processes, which may still write into it, are ended.
 struct SandboxRecordsRemoval {
   SandboxRecordsRemoval() = default;
   SandboxRecordsRemoval(const SandboxRecordsRemoval&) = delete;
   SandboxRecordsRemoval& operator=(const SandboxRecordsRemoval&) = delete;
-  ~SandboxRecordsRemoval() { remove_sandbox_records_once(); }
+  ~SandboxRecordsRemoval();
 };
 
 // While it lives, a lost connection to `display` first removes the records: GDK then ends the
