@@ -7,8 +7,8 @@
 # Sourced: provides start_sway_session (exits 77 where sway cannot run at all), stop_sway_session,
 # sway (swaymsg), window_geometry and capture_window_of.
 
-# shellcheck source-path=SCRIPTDIR source=stop_within.sh
-source "$(dirname "${BASH_SOURCE[0]}")/stop_within.sh"
+# shellcheck source-path=SCRIPTDIR source=wayland_session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
 
 # sway refuses to run as root: as root it runs as nobody, whose runtime folder this is then, and
 # the test's own programs (as root) reach its sockets all the same.
@@ -55,25 +55,11 @@ start_sway_session() {
     cat "$SWAY_RUNTIME/sway.log" >&2
     return 1
   fi
-  export XDG_RUNTIME_DIR=$SWAY_RUNTIME WAYLAND_DISPLAY=$socket SWAYSOCK
-  # Nothing else to fall back to: GTK really uses Wayland.
-  unset DISPLAY GDK_BACKEND
-  # Each program gets a bus of its own (dbus-run-session); none reaches the caller's.
-  unset DBUS_SESSION_BUS_ADDRESS
+  export SWAYSOCK
+  use_wayland_display "$SWAY_RUNTIME" "$socket"
 }
 
-# Ends the program, its bus, sway and whatever else this shell left running, within 30 s.
-stop_sway_session() {
-  [[ -n ${PROGRAM_PID:-} ]] && stop_within 10 "$PROGRAM_PID"
-  if [[ -n ${BUS_RUN_PID:-} ]] && ! gone_within 10 "$BUS_RUN_PID"; then
-    echo "the program's bus did not end within 10 s of the program" >&2
-  fi
-  local running
-  mapfile -t running < <(jobs -p)
-  stop_within 10 "${SWAY_PID:-}" "${running[@]}"
-  wait 2>/dev/null
-  [[ -n ${SWAY_RUNTIME:-} ]] && rm -rf "$SWAY_RUNTIME"
-}
+stop_sway_session() { stop_compositor_session "${SWAY_PID:-}" "${SWAY_RUNTIME:-}"; }
 
 # swaymsg COMMAND..., its answer dropped; fails when sway refused the command.
 sway() { swaymsg -- "$@" >/dev/null; }

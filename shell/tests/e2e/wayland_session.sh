@@ -39,27 +39,35 @@ start_wayland_session() {
     cat "$WAYLAND_RUNTIME/weston.log" >&2 2>/dev/null
     return 1
   fi
-  export XDG_RUNTIME_DIR=$WAYLAND_RUNTIME WAYLAND_DISPLAY=$socket
+  use_wayland_display "$WAYLAND_RUNTIME" "$socket"
+}
+
+# What the programs started from here use: the compositor at SOCKET in RUNTIME, and nothing else.
+use_wayland_display() {  # use_wayland_display RUNTIME SOCKET
+  export XDG_RUNTIME_DIR=$1 WAYLAND_DISPLAY=$2
   # Nothing else to fall back to: GTK really uses Wayland.
   unset DISPLAY GDK_BACKEND
   # Each program gets a bus of its own (dbus-run-session); none reaches the caller's.
   unset DBUS_SESSION_BUS_ADDRESS
 }
 
-# Ends the program, its bus, weston and whatever else this shell left running, within 30 s.
-stop_wayland_session() {
+# Ends the program, its bus, the compositor (PID) and whatever else this shell left running,
+# within 30 s, and removes the compositor's RUNTIME folder.
+stop_compositor_session() {  # stop_compositor_session PID RUNTIME
   [[ -n ${PROGRAM_PID:-} ]] && stop_within 10 "$PROGRAM_PID"
   # The bus runner ends its bus and itself once the program has ended.
   if [[ -n ${BUS_RUN_PID:-} ]] && ! gone_within 10 "$BUS_RUN_PID"; then
     echo "the program's bus did not end within 10 s of the program" >&2
   fi
-  # weston's own clients (its shell, its keyboard) end with it.
+  # The compositor's own clients (weston's shell and keyboard) end with it.
   local running
   mapfile -t running < <(jobs -p)
-  stop_within 10 "${WESTON_PID:-}" "${running[@]}"
+  stop_within 10 "$1" "${running[@]}"
   wait 2>/dev/null
-  [[ -n ${WAYLAND_RUNTIME:-} ]] && rm -rf "$WAYLAND_RUNTIME"
+  [[ -n $2 ]] && rm -rf "$2"
 }
+
+stop_wayland_session() { stop_compositor_session "${WESTON_PID:-}" "${WAYLAND_RUNTIME:-}"; }
 
 # Starts COMMAND... in the background on a session bus of its own, its output in LOG. Sets
 # PROGRAM_PID to COMMAND's own process and BUS_RUN_PID to its dbus-run-session, which ends the
