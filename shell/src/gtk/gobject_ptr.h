@@ -23,4 +23,9 @@ struct GErrorFree {
 };
 using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
+struct GFree {
+  void operator()(gpointer memory) const { g_free(memory); }
+};
+using CharPtr = std::unique_ptr<gchar, GFree>;
+
 }  // namespace numora

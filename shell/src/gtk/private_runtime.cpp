@@ -14,8 +14,6 @@
 namespace numora {
 namespace {
 
-using CharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
-
 // The session's Wayland socket, where the display is named relative to `session_folder`, is
 // reached through a link of the same name in `own`: WebKit's sandbox binds the socket it finds
 // in the runtime folder under that name.
@@ -23,8 +21,8 @@ void keep_wayland_display(const char* session_folder, const char* own) {
   if (session_folder == nullptr || *session_folder == '\0') return;
   const char* display = g_getenv("WAYLAND_DISPLAY");
   if (display == nullptr || *display == '\0' || g_path_is_absolute(display)) return;
-  const CharPtr socket(g_build_filename(session_folder, display, nullptr), g_free);
-  const CharPtr link(g_build_filename(own, display, nullptr), g_free);
+  const CharPtr socket(g_build_filename(session_folder, display, nullptr));
+  const CharPtr link(g_build_filename(own, display, nullptr));
   if (symlink(socket.get(), link.get()) != 0) {
     g_setenv("WAYLAND_DISPLAY", socket.get(), TRUE);  // the program at least, if not the sandbox
   }
@@ -40,7 +38,7 @@ PrivateRuntimeFolder::PrivateRuntimeFolder() {
              (session_folder && *session_folder ? " (" + one_line(session_folder) + ")" : "") +
              " cannot serve: " + *why;
   GError* raw = nullptr;
-  const CharPtr made(g_dir_make_tmp("numora-runtime-XXXXXX", &raw), g_free);
+  const CharPtr made(g_dir_make_tmp("numora-runtime-XXXXXX", &raw));
   if (!made) {
     const ErrorPtr error(raw);
     throw std::runtime_error(*problem_ + ", and no folder of its own can be made (" +

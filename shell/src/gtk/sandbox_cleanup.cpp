@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtk/gdk_backends.h"
+#include "gtk/gobject_ptr.h"
 #include "sandbox_records.h"
 #ifdef GDK_WINDOWING_WAYLAND
 #include <wayland-client.h>
@@ -78,7 +79,7 @@ std::vector<pid_t> child_processes() {
     if (!g_ascii_isdigit(name[0]) || !g_file_get_contents(path.c_str(), &raw, nullptr, nullptr)) {
       continue;
     }
-    const std::unique_ptr<gchar, decltype(&g_free)> stat(raw, g_free);
+    const CharPtr stat(raw);
     // "pid (comm) state ppid ...": comm may hold spaces and parentheses.
     const char* end = strrchr(stat.get(), ')');
     int parent = 0;

@@ -28,8 +28,6 @@ constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
 // How a session asks for no bus at all, the user bus included.
 constexpr const char* kNoBus = "disabled:";
 
-using CharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
-
 struct Candidate {
   explicit Candidate(std::string entry) : address(std::move(entry)) {}
   std::string address;
@@ -109,7 +107,7 @@ std::optional<std::string> user_bus(const std::string& path) {
       status.st_uid != geteuid()) {
     return std::nullopt;
   }
-  const CharPtr escaped(g_dbus_address_escape_value(path.c_str()), g_free);
+  const CharPtr escaped(g_dbus_address_escape_value(path.c_str()));
   return std::string("unix:path=") + escaped.get();
 }
 
@@ -143,7 +141,7 @@ std::optional<std::string> settle_session_bus() {
       if (**entry != '\0') check->candidates.emplace_back(*entry);
     }
   }
-  const CharPtr user_bus_path(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr), g_free);
+  const CharPtr user_bus_path(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
   if (std::optional<std::string> address = user_bus(user_bus_path.get());
       address && g_strcmp0(variable, kNoBus) != 0) {
     check->candidates.emplace_back(std::move(*address));

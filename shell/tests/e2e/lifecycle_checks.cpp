@@ -467,7 +467,7 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
   }
 }
 
-// The text views WebKitGTK keeps inside the web view (6.0 from 2.54 on; none in 4.1).
+// The text views WebKitGTK keeps inside the web view (6.0, 2.50 and 2.54 seen; none in 4.1).
 std::vector<GtkTextView*> text_views_inside(GtkWidget* view) {
   std::vector<GtkTextView*> found;
   for (GtkWidget* child = gtk_compat::first_child(view); child != nullptr;
