@@ -50,7 +50,7 @@ constexpr const char* kWrapScript = R"js((() => {
 })())js";
 
 struct FocusWrap {
-  GtkWindow* window;
+  GtkWindow* window;  // nullptr once it is gone: a check still due then has nothing to do
   WebKitWebView* view;
   guint pending = 0;  // the idle check, while one is due
 };
@@ -66,6 +66,7 @@ bool view_is_focus(const FocusWrap& wrap) {
 gboolean check_focus(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
   wrap.pending = 0;
+  if (wrap.window == nullptr) return G_SOURCE_REMOVE;
   // An open menu keeps the focus; once it closes (Escape), the page has it again.
   if (gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window))) return G_SOURCE_REMOVE;
   if (page_shown(wrap) && !view_is_focus(wrap)) {
@@ -76,7 +77,7 @@ gboolean check_focus(gpointer data) {
 
 void on_focus_change(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
-  if (view_is_focus(wrap)) return;
+  if (wrap.window == nullptr || view_is_focus(wrap)) return;
   if (page_shown(wrap) && gtk_window_is_active(wrap.window) &&
       !gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window))) {
     // Sent while the page still holds the key that let the focus out: the page takes its keys
@@ -102,9 +103,15 @@ void keep_focus_in_page(GtkWindow* window, WebKitWebView* view) {
   webkit_user_script_unref(script);
 
   auto* wrap = new FocusWrap{.window = window, .view = view};
+  // The view can outlive its window by a moment, with a check still due.
+  g_object_add_weak_pointer(G_OBJECT(window), reinterpret_cast<gpointer*>(&wrap->window));
   g_object_set_data_full(G_OBJECT(view), "numora-focus-wrap", wrap, [](gpointer data) {
     auto* gone = static_cast<FocusWrap*>(data);
     if (gone->pending != 0) g_source_remove(gone->pending);
+    if (gone->window != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(gone->window),
+                                   reinterpret_cast<gpointer*>(&gone->window));
+    }
     delete gone;
   });
   gtk_compat::observe_focus(window, on_focus_change, wrap);
