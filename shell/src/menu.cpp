@@ -36,36 +36,24 @@ MenuDescription build_application_menu() {
   };
 }
 
-std::string standard_item_title(StandardAction action, std::string_view display_name) {
-  switch (action) {
-    case StandardAction::kQuit:
-      return std::string(trim("Quit " + std::string(display_name)));
-    case StandardAction::kCut:
-      return "Cut";
-    case StandardAction::kCopy:
-      return "Copy";
-    case StandardAction::kPaste:
-      return "Paste";
-    case StandardAction::kSelectAll:
-      return "Select All";
+const StandardItem& standard_item_of(StandardAction action) {
+  static constexpr StandardItem kItems[] = {
+      {StandardAction::kQuit, "Quit", 'q', ""},
+      {StandardAction::kCut, "Cut", 'x', "Cut"},
+      {StandardAction::kCopy, "Copy", 'c', "Copy"},
+      {StandardAction::kPaste, "Paste", 'v', "Paste"},
+      {StandardAction::kSelectAll, "Select All", 'a', "SelectAll"},
+  };
+  for (const StandardItem& item : kItems) {
+    if (item.action == action) return item;
   }
-  return {};
+  return kItems[0];
 }
 
-char standard_item_key(StandardAction action) {
-  switch (action) {
-    case StandardAction::kQuit:
-      return 'q';
-    case StandardAction::kCut:
-      return 'x';
-    case StandardAction::kCopy:
-      return 'c';
-    case StandardAction::kPaste:
-      return 'v';
-    case StandardAction::kSelectAll:
-      return 'a';
-  }
-  return '\0';
+std::string standard_item_title(StandardAction action, std::string_view display_name) {
+  const StandardItem& item = standard_item_of(action);
+  if (action != StandardAction::kQuit) return std::string(item.title);
+  return std::string(trim(std::string(item.title) + " " + std::string(display_name)));
 }
 
 }  // namespace numora

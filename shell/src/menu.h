@@ -27,10 +27,19 @@ MenuEntry standard_item(StandardAction action);
 // The application submenu with Quit, and "Edit" with Cut, Copy, Paste and Select All.
 MenuDescription build_application_menu();
 
+// What the shell makes of a standard item.
+struct StandardItem {
+  StandardAction action;
+  std::string_view title;  // Quit's is completed with the display name
+  char key;  // the lower-case letter that, with the primary modifier alone, triggers it
+  // The web view's editing command it applies to the focused page, by WebKit's name for it;
+  // empty for Quit, which goes to the application.
+  std::string_view editing_command;
+};
+
+const StandardItem& standard_item_of(StandardAction action);
+
 // "Quit" and the application's display name, trimmed; the other items' fixed titles.
 std::string standard_item_title(StandardAction action, std::string_view display_name);
-
-// The lower-case letter that, with the platform's primary modifier alone, triggers the item.
-char standard_item_key(StandardAction action);
 
 }  // namespace numora

@@ -32,19 +32,23 @@ TEST(ApplicationMenu, HasTheTwoSubmenusWithTheirItemsInOrder) {
   }
 }
 
-TEST(StandardItems, HaveTheirTitlesAndLowerCaseKeys) {
+TEST(StandardItems, HaveTheirTitlesLowerCaseKeysAndEditingCommands) {
   struct Case {
     A action;
     std::string title;
     char key;
+    std::string editing_command;
   };
-  for (const Case& c : std::vector<Case>{{A::kQuit, "Quit Numora", 'q'},
-                                         {A::kCut, "Cut", 'x'},
-                                         {A::kCopy, "Copy", 'c'},
-                                         {A::kPaste, "Paste", 'v'},
-                                         {A::kSelectAll, "Select All", 'a'}}) {
+  for (const Case& c : std::vector<Case>{{A::kQuit, "Quit Numora", 'q', ""},
+                                         {A::kCut, "Cut", 'x', "Cut"},
+                                         {A::kCopy, "Copy", 'c', "Copy"},
+                                         {A::kPaste, "Paste", 'v', "Paste"},
+                                         {A::kSelectAll, "Select All", 'a', "SelectAll"}}) {
+    const StandardItem& item = standard_item_of(c.action);
+    EXPECT_EQ(item.action, c.action) << c.title;
     EXPECT_EQ(standard_item_title(c.action, "Numora"), c.title);
-    EXPECT_EQ(standard_item_key(c.action), c.key) << c.title;
+    EXPECT_EQ(item.key, c.key) << c.title;
+    EXPECT_EQ(item.editing_command, c.editing_command) << c.title;
   }
 }
 

@@ -7,8 +7,25 @@
 
 namespace numora {
 
-// Keeps the keyboard focus of `window` in `view`, except while the user is in the menu bar.
-// Called before the view's first load: the page's part of it runs at the start of every load.
-void keep_focus_in_page(GtkWindow* window, WebKitWebView* view);
+// Keeps the keyboard focus of `window` in `view`, except while the user is in the menu bar, for
+// as long as it lives. Made before the view's first load: the page's part of it runs at the start
+// of every load.
+class FocusWrap {
+ public:
+  FocusWrap(GtkWindow* window, WebKitWebView* view);
+  FocusWrap(const FocusWrap&) = delete;
+  FocusWrap& operator=(const FocusWrap&) = delete;
+  ~FocusWrap();
+
+ private:
+  bool view_is_focus() const;
+  static gboolean check_focus(gpointer data);
+  static void on_focus_change(gpointer data);
+
+  GtkWindow* window_;
+  WebKitWebView* view_;
+  gulong focus_watch_ = 0;
+  guint pending_ = 0;  // the idle check, while one is due
+};
 
 }  // namespace numora

@@ -18,6 +18,11 @@ struct GBytesUnref {
 };
 using BytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 
+struct GVariantUnref {
+  void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
 };

@@ -29,6 +29,25 @@ inline void box_append(GtkWidget* box, GtkWidget* child, bool grow) {
 #endif
 }
 
+// A stack of pages that takes the size of the page it shows, and shows a new one at once.
+inline GtkWidget* page_stack() {
+  GtkWidget* stack = gtk_stack_new();
+  gtk_stack_set_hhomogeneous(GTK_STACK(stack), FALSE);
+  gtk_stack_set_vhomogeneous(GTK_STACK(stack), FALSE);
+  return stack;
+}
+
+inline void stack_add(GtkWidget* stack, GtkWidget* child) {
+  gtk_widget_set_hexpand(child, TRUE);
+  gtk_widget_set_vexpand(child, TRUE);
+#if GTK_MAJOR_VERSION >= 4
+  gtk_stack_add_child(GTK_STACK(stack), child);
+#else
+  gtk_widget_show_all(child);  // a GTK 3 stack passes over hidden pages
+  gtk_container_add(GTK_CONTAINER(stack), child);
+#endif
+}
+
 inline void window_set_child(GtkWindow* window, GtkWidget* child) {
 #if GTK_MAJOR_VERSION >= 4
   gtk_window_set_child(window, child);
@@ -55,14 +74,6 @@ inline void label_set_wrap(GtkWidget* label) {
 #endif
 }
 
-inline bool is_menu_bar(GtkWidget* widget) {
-#if GTK_MAJOR_VERSION >= 4
-  return GTK_IS_POPOVER_MENU_BAR(widget);
-#else
-  return GTK_IS_MENU_BAR(widget);
-#endif
-}
-
 // The height the widget asks for at its natural size.
 inline int natural_height(GtkWidget* widget) {
   int natural = 0;
@@ -72,17 +83,6 @@ inline int natural_height(GtkWidget* widget) {
   gtk_widget_get_preferred_height(widget, nullptr, &natural);
 #endif
   return natural;
-}
-
-// The smallest size the widget can be given.
-inline void minimum_size(GtkWidget* widget, int& width, int& height) {
-#if GTK_MAJOR_VERSION >= 4
-  gtk_widget_measure(widget, GTK_ORIENTATION_HORIZONTAL, -1, &width, nullptr, nullptr, nullptr);
-  gtk_widget_measure(widget, GTK_ORIENTATION_VERTICAL, -1, &height, nullptr, nullptr, nullptr);
-#else
-  gtk_widget_get_preferred_width(widget, &width, nullptr);
-  gtk_widget_get_preferred_height(widget, &height, nullptr);
-#endif
 }
 
 // The title bar GTK draws itself (client-side decorations, as on most Wayland desktops): there
@@ -153,76 +153,14 @@ inline void destroy_window(GtkWindow* window) {
 #endif
 }
 
-// The size the widget was given.
-inline int width(GtkWidget* widget) {
+// Calls `on_change(data)` whenever the window's focus widget has changed; returns the handler.
+inline gulong observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpointer data) {
 #if GTK_MAJOR_VERSION >= 4
-  return gtk_widget_get_width(widget);
-#else
-  return gtk_widget_get_allocated_width(widget);
-#endif
-}
-
-inline int height(GtkWidget* widget) {
-#if GTK_MAJOR_VERSION >= 4
-  return gtk_widget_get_height(widget);
-#else
-  return gtk_widget_get_allocated_height(widget);
-#endif
-}
-
-// The sibling laid out just before (`offset` -1) or after (+1) `widget` in its parent, or nullptr.
-inline GtkWidget* sibling(GtkWidget* widget, int offset) {
-#if GTK_MAJOR_VERSION >= 4
-  return offset < 0 ? gtk_widget_get_prev_sibling(widget) : gtk_widget_get_next_sibling(widget);
-#else
-  GtkWidget* parent = gtk_widget_get_parent(widget);
-  if (!GTK_IS_CONTAINER(parent)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
-  const int at = g_list_index(children, widget);
-  GList* found = at + offset >= 0 ? g_list_nth(children, static_cast<guint>(at + offset)) : nullptr;
-  GtkWidget* result = at >= 0 && found != nullptr ? GTK_WIDGET(found->data) : nullptr;
-  g_list_free(children);
-  return result;
-#endif
-}
-
-// The first child laid out in `widget`, or nullptr.
-inline GtkWidget* first_child(GtkWidget* widget) {
-#if GTK_MAJOR_VERSION >= 4
-  return gtk_widget_get_first_child(widget);
-#else
-  if (!GTK_IS_CONTAINER(widget)) return nullptr;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  GtkWidget* first = children != nullptr ? GTK_WIDGET(children->data) : nullptr;
-  g_list_free(children);
-  return first;
-#endif
-}
-
-inline GtkWidget* previous_sibling(GtkWidget* widget) { return sibling(widget, -1); }
-inline GtkWidget* next_sibling(GtkWidget* widget) { return sibling(widget, +1); }
-
-// Where `widget`'s top left corner lies in `ancestor`'s coordinates; false when it cannot tell.
-inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) {
-#if GTK_MAJOR_VERSION >= 4
-  graphene_point_t top_left = GRAPHENE_POINT_INIT(0, 0), at{};
-  if (!gtk_widget_compute_point(widget, ancestor, &top_left, &at)) return false;
-  x = static_cast<int>(at.x);
-  y = static_cast<int>(at.y);
-  return true;
-#else
-  return gtk_widget_translate_coordinates(widget, ancestor, 0, 0, &x, &y);
-#endif
-}
-
-// Calls `on_change(data)` whenever the window's focus widget has changed.
-inline void observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpointer data) {
-#if GTK_MAJOR_VERSION >= 4
-  g_signal_connect_swapped(window, "notify::focus-widget", G_CALLBACK(on_change), data);
+  return g_signal_connect_swapped(window, "notify::focus-widget", G_CALLBACK(on_change), data);
 #else
   // After the class handler: only then is the new widget the window's focus.
-  g_signal_connect_data(window, "set-focus", G_CALLBACK(on_change), data, nullptr,
-                        static_cast<GConnectFlags>(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
+  return g_signal_connect_data(window, "set-focus", G_CALLBACK(on_change), data, nullptr,
+                               static_cast<GConnectFlags>(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
 #endif
 }
 
@@ -260,17 +198,6 @@ inline bool inside_open_menu(GtkWidget* focus) {
 #else
   (void)focus;
   return false;
-#endif
-}
-
-// Whether one of `bar`'s menus is open in `window`.
-inline bool menu_open(GtkWindow* window, GtkWidget* bar) {
-#if GTK_MAJOR_VERSION >= 4
-  (void)bar;
-  return inside_open_menu(gtk_window_get_focus(window));
-#else
-  (void)window;
-  return GTK_IS_MENU_SHELL(bar) && gtk_menu_shell_get_selected_item(GTK_MENU_SHELL(bar)) != nullptr;
 #endif
 }
 

@@ -5,20 +5,16 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "display_error.h"
-#include "gtk/focus_wrap.h"
-#include "gtk/late_menu_keys.h"
 #include "gtk/menu_bar.h"
-#include "gtk/page_view.h"
 #include "gtk/private_runtime.h"
 #include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/session_bus.h"
+#include "gtk/shell_window.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
-#include "gtk/text_size.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -43,7 +39,6 @@ struct Shell {
   const WindowCreated on_window_created;
   webkit_compat::WebSession session;
   MenuBar menu_bar;
-  std::vector<GtkWindow*> windows;  // the open ones
   std::string start_error;
 };
 
@@ -69,86 +64,19 @@ std::string page_address(const Shell& shell, const WindowDescription& descriptio
   return shell.origin + "/" + description.entry_page;
 }
 
-GtkWindow* new_window(GtkApplication* app, const WindowDescription& description) {
-  GtkWidget* widget = gtk_application_window_new(app);
-  if (widget == nullptr) throw std::runtime_error("cannot create the window");
-  GtkWindow* window = GTK_WINDOW(widget);
-  gtk_widget_set_name(widget, description.label.c_str());
-  gtk_window_set_title(window, description.title.c_str());
-  gtk_window_set_resizable(window, description.resizable);
-  gtk_window_set_decorated(window, description.decorations);
-  gtk_window_set_deletable(window, description.closable);
-  if (description.min_width || description.min_height) {
-    gtk_widget_set_size_request(widget, description.min_width.value_or(-1),
-                                description.min_height.value_or(-1));
-  }
-  if (description.maximized) gtk_window_maximize(window);
-  if (description.fullscreen) gtk_window_fullscreen(window);
-  return window;
-}
-
-// Once, when the window is first realized and before it is mapped: the page area grown with the
-// desktop's text size, within the monitor below the bars, and room for a title bar GTK draws
-// inside the default size, so that the content keeps its own. Later realizations keep the size the
-// window has by then, which may be the user's.
-void fit_default_size(GtkWindow* window, gpointer data) {
-  const AreaSize page = *static_cast<const AreaSize*>(data);
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size), data);
-  int width = 0, height = 0;
-  gtk_window_get_default_size(window, &width, &height);
-  const int menu_bar = height - page.height;
-  const int title_bar = gtk_compat::own_title_bar_height(window, width);
-  const AreaSize area = page_area_at_text_size(window, page, menu_bar + title_bar);
-  const int inside = gtk_compat::title_bar_inside_default_size ? title_bar : 0;
-  gtk_window_set_default_size(window, area.width, area.height + menu_bar + inside);
-}
-
-// The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,
-// and a title bar the toolkit draws itself on top of both. Only a default size: the user may
-// still make the window smaller.
-void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* view,
-             const WindowDescription& description) {
-  GtkWidget* box = gtk_compat::vertical_box();
-  gtk_compat::box_append(box, menu_bar, false);
-  gtk_compat::box_append(box, view, true);
-  gtk_compat::window_set_child(window, box);
-  gtk_window_set_default_size(window, description.width,
-                              description.height + gtk_compat::natural_height(menu_bar));
-  g_signal_connect_data(
-      window, "realize", G_CALLBACK(fit_default_size),
-      new AreaSize{description.width, description.height},
-      [](gpointer page, GClosure*) { delete static_cast<AreaSize*>(page); }, GConnectFlags{});
-}
-
-// Screen readers announce the window's parts by what they are, not by their type names.
-void name_for_screen_readers(GtkWidget* menu_bar, GtkWidget* view,
-                             const WindowDescription& description) {
-  gtk_compat::set_accessible_name(menu_bar, "Menu");
-  gtk_compat::set_accessible_name(view, description.title);
-}
-
 void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
-  GtkWindow* window = new_window(app, description);
-  GtkWidget* view =
-      create_page_view(shell.session, shell.origin, page_address(shell, description), description);
-  GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(G_MENU_MODEL(shell.menu_bar.model.get()));
-  add_window_actions(GTK_APPLICATION_WINDOW(window), WEBKIT_WEB_VIEW(view), shell.menu_bar);
-  lay_out(window, menu_bar, view, description);
-  name_for_screen_readers(menu_bar, view, description);
-  keep_focus_in_page(window, WEBKIT_WEB_VIEW(view));
-  follow_text_size(WEBKIT_WEB_VIEW(view));
-  hand_late_menu_keys_to_page(menu_bar, WEBKIT_WEB_VIEW(view));
-  g_object_set_data(G_OBJECT(window), "numora-view", view);
-
-  shell.windows.push_back(window);
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWindow* gone, gpointer data) {
-                     std::erase(static_cast<Shell*>(data)->windows, gone);
-                   }),
-                   &shell);
-  if (description.visible) gtk_compat::show_window(window);
-  if (description.focused) gtk_widget_grab_focus(view);
-  if (shell.on_window_created) shell.on_window_created(app, window, WEBKIT_WEB_VIEW(view));
-  load_page(WEBKIT_WEB_VIEW(view));
+  const WindowSetup setup{.session = shell.session,
+                          .origin = shell.origin,
+                          .menu = G_MENU_MODEL(shell.menu_bar.model.get())};
+  NumoraWindow* window =
+      new_shell_window(app, setup, description, page_address(shell, description));
+  if (shell.on_window_created) {
+    shell.on_window_created({.app = app,
+                             .window = GTK_WINDOW(window),
+                             .view = page_view(window),
+                             .restarts = &restart_budget(window)});
+  }
+  load_page(window);
 }
 
 // Once, in the first instance only: what every window shares.
@@ -176,10 +104,10 @@ void on_activate(GtkApplication* app, gpointer data) {
     g_application_quit(G_APPLICATION(app));
     return;
   }
-  if (!shell.windows.empty()) {
-    for (GtkWindow* window : shell.windows) {
-      bring_page_back_now(WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(window), "numora-view")));
-      gtk_window_present(window);
+  if (GList* windows = gtk_application_get_windows(app); windows != nullptr) {
+    for (GList* window = windows; window != nullptr; window = window->next) {
+      if (NUMORA_IS_WINDOW(window->data)) bring_page_back_now(NUMORA_WINDOW(window->data));
+      gtk_window_present(GTK_WINDOW(window->data));
     }
     return;
   }

@@ -5,22 +5,17 @@
 #include <string_view>
 #include <vector>
 
+#include "gtk/gobject_ptr.h"
 #include "gtk/gtk_compat.h"
 #include "gtk/webkit_compat.h"
 #include "menu.h"
 
 namespace numora {
 
-// A standard item bound to a GAction: Quit on the application, the editing items per window.
-struct ActionBinding {
-  std::string detailed_name;    // "app.quit", "win.copy", ...
-  const char* editing_command;  // nullptr for Quit
-  std::string accel;            // "<Primary>q", ...
-};
-
 struct MenuBar {
   GObjectPtr<GMenu> model;
-  std::vector<ActionBinding> bindings;  // in menu order
+  // Each item's detailed action ("app.quit", "win.edit::Cut", ...) and its shortcut, in menu order.
+  std::vector<std::pair<std::string, std::string>> shortcuts;
 };
 
 // Walks the description once. The menu bar lives in the window here, so the application submenu
@@ -31,6 +26,6 @@ MenuBar build_menu_bar(const MenuDescription& menu, std::string_view display_nam
 void install_application_actions(GtkApplication* app, const MenuBar& bar);
 
 // The editing items of one window, applied to its web view.
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view, const MenuBar& bar);
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
 
 }  // namespace numora

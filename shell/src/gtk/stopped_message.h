@@ -1,5 +1,5 @@
 // The shell's own message in a dead page's place, drawn by the toolkit: what happened, when the
-// page is loaded again (counted down each second), and a button that loads it at once.
+// page is loaded again, and a button that loads it at once.
 #pragma once
 
 #include <chrono>
@@ -8,14 +8,17 @@
 
 namespace numora {
 
-// A message, not shown yet; its button calls `load_now(owner)`, for as long as `owner` lives.
-GtkWidget* new_stopped_message(GObject* owner, void (*load_now)(GObject* owner));
+struct StoppedMessage {
+  GtkWidget* box = nullptr;     // holds the rest
+  GtkWidget* notice = nullptr;  // the line that says when
+  GtkWidget* button = nullptr;
+};
 
-// Shows the message, saying that the page is loaded again at `reload_at` and counting down to
-// it, and gives its button the keyboard focus.
-void show_stopped_message(GtkWidget* message, std::chrono::steady_clock::time_point reload_at);
+// The message's widgets, not yet in any window; the button calls `load_now(owner)` for as long
+// as `owner` lives.
+StoppedMessage new_stopped_message(GObject* owner, void (*load_now)(GObject* owner));
 
-// Hides the message and stops its count.
-void hide_stopped_message(GtkWidget* message);
+// Says that the page is loaded again `left` from now.
+void say_when(const StoppedMessage& message, std::chrono::steady_clock::duration left);
 
 }  // namespace numora

@@ -53,25 +53,4 @@ inline GtkWidget* new_web_view(const WebSession& session) {
 #endif
 }
 
-inline bool is_ephemeral(WebKitWebView* view) {
-#if GTK_MAJOR_VERSION >= 4
-  return webkit_network_session_is_ephemeral(webkit_web_view_get_network_session(view));
-#else
-  return webkit_web_view_is_ephemeral(view);
-#endif
-}
-
-// Sends every remote load of the view through `proxy_uri` (tests refuse them all this way).
-inline void set_proxy(WebKitWebView* view, const char* proxy_uri) {
-  WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxy_uri, nullptr);
-#if GTK_MAJOR_VERSION >= 4
-  webkit_network_session_set_proxy_settings(webkit_web_view_get_network_session(view),
-                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-#else
-  webkit_website_data_manager_set_network_proxy_settings(
-      webkit_web_view_get_website_data_manager(view), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
-#endif
-  webkit_network_proxy_settings_free(settings);
-}
-
 }  // namespace numora::webkit_compat

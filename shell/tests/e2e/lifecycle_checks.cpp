@@ -76,7 +76,7 @@ std::string anna_ozola(PageDriver& page) {
 }
 
 TEST(WebsiteData, IsKeptInMemoryOnly) {
-  EXPECT_TRUE(webkit_compat::is_ephemeral(session().page.view()));
+  EXPECT_TRUE(test_compat::is_ephemeral(session().page.view()));
 }
 
 // Each way for the web process to end, then the page must be back in its state at load and
@@ -233,7 +233,7 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
   page.run("document.getElementById('btn0').focus(); true");
   ASSERT_EQ("page:btn0", focus_after(page, "page:btn0"));
 
-  GtkWidget* menu_bar = gtk_compat::previous_sibling(GTK_WIDGET(page.view()));
+  GtkWidget* menu_bar = test_compat::menu_bar_of(page.window());
   struct Step {
     const char* keys;
     const char* focus;  // what has the focus afterwards; nullptr while a menu is open
@@ -254,7 +254,7 @@ TEST(KeyboardFocus, GoesRoundThePageAndComesBackFromTheMenuBar) {
     press(step.keys);
     const bool menu_expected = step.focus == nullptr;
     EXPECT_TRUE(page.wait_until(
-        [&] { return gtk_compat::menu_open(page.window(), menu_bar) == menu_expected; }, 10))
+        [&] { return test_compat::menu_open(page.window(), menu_bar) == menu_expected; }, 10))
         << "after " << step.keys << " a menu is " << (menu_expected ? "open" : "closed");
     if (step.focus != nullptr) {
       EXPECT_EQ(step.focus, focus_after(page, step.focus)) << "after " << step.keys;
@@ -298,7 +298,7 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   ASSERT_TRUE(focus_window(page));
-  GtkWidget* menu_bar = gtk_compat::previous_sibling(GTK_WIDGET(page.view()));
+  GtkWidget* menu_bar = test_compat::menu_bar_of(page.window());
   struct Case {
     const char* keys;
     int count;
@@ -323,7 +323,7 @@ TEST(KeyboardFocus, LandsWhereSlowPressesLandHoweverFastTheKeysCome) {
     }
   }
   // Leaves no menu open for the tests after this one.
-  if (gtk_compat::menu_open(page.window(), menu_bar)) press("Escape");
+  if (test_compat::menu_open(page.window(), menu_bar)) press("Escape");
 }
 
 // Turns the main loop for `ms` milliseconds.
@@ -470,8 +470,8 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
 // The text views WebKitGTK keeps inside the web view (6.0, 2.50 and 2.54 seen; none in 4.1).
 std::vector<GtkTextView*> text_views_inside(GtkWidget* view) {
   std::vector<GtkTextView*> found;
-  for (GtkWidget* child = gtk_compat::first_child(view); child != nullptr;
-       child = gtk_compat::next_sibling(child)) {
+  for (GtkWidget* child = test_compat::first_child(view); child != nullptr;
+       child = test_compat::next_sibling(child)) {
     if (GTK_IS_TEXT_VIEW(child)) found.push_back(GTK_TEXT_VIEW(child));
   }
   return found;
@@ -554,10 +554,10 @@ struct StoppedMessage {
 };
 
 StoppedMessage stopped_message(GtkWidget* view) {
-  StoppedMessage message{.widget = gtk_compat::next_sibling(view), .lines = {}, .button = nullptr};
+  StoppedMessage message{.widget = test_compat::next_sibling(view), .lines = {}, .button = nullptr};
   if (message.widget == nullptr) return message;
-  for (GtkWidget* part = gtk_compat::first_child(message.widget); part != nullptr;
-       part = gtk_compat::next_sibling(part)) {
+  for (GtkWidget* part = test_compat::first_child(message.widget); part != nullptr;
+       part = test_compat::next_sibling(part)) {
     if (GTK_IS_LABEL(part)) message.lines.emplace_back(gtk_label_get_text(GTK_LABEL(part)));
     if (GTK_IS_BUTTON(part)) message.button = part;
   }
@@ -587,7 +587,7 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   GtkWidget* view = GTK_WIDGET(page.view());
-  const int bar_height = gtk_compat::height(gtk_compat::previous_sibling(view));
+  const int bar_height = test_compat::height(test_compat::menu_bar_of(page.window()));
   const std::string window_id = on_x_server() ? x_window_id(page) : "";
   double page_busy = -1;  // once the page is drawn
   if (!window_id.empty()) {
@@ -656,7 +656,7 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   };
 
   // Back after the wait (shortened here), on its own.
-  set_restart_policy(page.view(), {.first_wait = std::chrono::seconds(3)});
+  session().restarts = RestartBudget({.first_wait = std::chrono::seconds(3)});
   ASSERT_TRUE(end_three_times());
   int finished = page.loads_finished();
   ASSERT_TRUE(message_stands(3));
@@ -667,8 +667,8 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
 
   // A long wait, counted down; the view takes no key meanwhile, and the button brings the page
   // back at once.
-  set_restart_policy(page.view(), {.first_wait = std::chrono::minutes(2),
-                                   .longest_wait = std::chrono::minutes(10)});
+  session().restarts = RestartBudget(
+      {.first_wait = std::chrono::minutes(2), .longest_wait = std::chrono::minutes(10)});
   ASSERT_TRUE(end_three_times());
   finished = page.loads_finished();
   ASSERT_TRUE(message_stands(120));
@@ -706,7 +706,7 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   EXPECT_EQ(0, start_the_program_again(page)) << "the second start hands over and ends";
   ASSERT_TRUE(page.wait_for_load(finished)) << "the second start brings the page back";
   page_is_back("after a second start");
-  set_restart_policy(page.view(), {});
+  session().restarts = RestartBudget();
 }
 
 }  // namespace

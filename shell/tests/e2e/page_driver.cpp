@@ -125,7 +125,7 @@ PageDriver::~PageDriver() {
 
 void PageDriver::refuse_remote_loads(int closed_port) {
   const std::string proxy = "http://127.0.0.1:" + std::to_string(closed_port);
-  webkit_compat::set_proxy(view_, proxy.c_str());
+  test_compat::set_proxy(view_, proxy.c_str());
 }
 
 void PageDriver::close_window() { gtk_compat::destroy_window(window_); }

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
-#include "gtk/gtk_compat.h"
-#include "gtk/webkit_compat.h"
+#include "test_compat.h"
 
 namespace numora::e2e {
 

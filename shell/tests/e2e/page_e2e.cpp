@@ -117,10 +117,11 @@ int main(int argc, char** argv) {
   Program program;
   numora::ApplicationContext context = numora::numora_application_context();
   const std::string address = numora::scheme_origin(context);
-  auto on_window_created = [&](GtkApplication*, GtkWindow* window, WebKitWebView* view) {
-    program.page = std::make_unique<PageDriver>(window, view, address, probe);
+  auto on_window_created = [&](const numora::CreatedWindow& created) {
+    program.page = std::make_unique<PageDriver>(created.window, created.view, address, probe);
     program.page->refuse_remote_loads(closed.port());
-    program.session = std::make_unique<Session>(Session{*program.page, program.capture, {}});
+    program.session =
+        std::make_unique<Session>(Session{*program.page, program.capture, {}, *created.restarts});
     current_session = program.session.get();
     if (!program.capture.start()) std::cout << "# standard error cannot be captured\n";
     g_idle_add(run_tests, &program);

@@ -36,13 +36,13 @@ namespace numora::e2e {
 GtkWidget* mapped_view() {
   PageDriver& page = session().page;
   GtkWidget* view = GTK_WIDGET(page.view());
-  page.wait_until([&] { return gtk_widget_get_mapped(view) && gtk_compat::width(view) > 0; });
+  page.wait_until([&] { return gtk_widget_get_mapped(view) && test_compat::width(view) > 0; });
   return view;
 }
 
 std::string size_of(GtkWidget* widget) {
-  return std::to_string(gtk_compat::width(widget)) + "x" +
-         std::to_string(gtk_compat::height(widget));
+  return std::to_string(test_compat::width(widget)) + "x" +
+         std::to_string(test_compat::height(widget));
 }
 
 }  // namespace numora::e2e

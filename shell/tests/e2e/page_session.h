@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_driver.h"
+#include "restart_budget.h"
 #include "stderr_capture.h"
 #include "worked_examples.h"
 
@@ -28,6 +29,7 @@ struct Session {
   PageDriver& page;
   StderrCapture& capture;
   FirstLoad first_load;
+  RestartBudget& restarts;  // the window's
 };
 
 // The session of this run, for the tests; the program's main sets it up before they run.

@@ -47,9 +47,9 @@ TEST(TextSize, DrawsThePageAtTheDesktopsTextSize) {
   const ScriptResult viewport = session().page.run("[String(innerWidth), String(innerHeight)]");
   ASSERT_TRUE(viewport.ok && viewport.items.size() == 2) << viewport.text;
   const double zoom = page_zoom();
-  EXPECT_NEAR(gtk_compat::width(view) / zoom, std::stod(viewport.items[0]), 1)
+  EXPECT_NEAR(test_compat::width(view) / zoom, std::stod(viewport.items[0]), 1)
       << "the viewport's width in CSS pixels, in a view " << size_of(view) << " at zoom " << zoom;
-  EXPECT_NEAR(gtk_compat::height(view) / zoom, std::stod(viewport.items[1]), 1)
+  EXPECT_NEAR(test_compat::height(view) / zoom, std::stod(viewport.items[1]), 1)
       << "the viewport's height in CSS pixels, in a view " << size_of(view) << " at zoom " << zoom;
 }
 
@@ -59,15 +59,15 @@ TEST(TextSize, GrowsTheWebViewWithTheTextWithinTheMonitor) {
     EXPECT_EQ(page_area(), size_of(view));
     return;
   }
-  EXPECT_EQ(scaled(650), gtk_compat::width(view)) << "the width has room";
-  EXPECT_GT(gtk_compat::height(view), 720) << "the height grows";
-  EXPECT_LT(gtk_compat::height(view), scaled(720)) << "as far as the monitor allows";
+  EXPECT_EQ(scaled(650), test_compat::width(view)) << "the width has room";
+  EXPECT_GT(test_compat::height(view), 720) << "the height grows";
+  EXPECT_LT(test_compat::height(view), scaled(720)) << "as far as the monitor allows";
   // The window as it shows: its content and the title bar GTK draws itself, if any (not the
   // shadow GTK 3 draws around it on Wayland).
   GtkWindow* window = session().page.window();
   GtkWidget* title_bar = gtk_compat::own_title_bar(window);
-  const int title_bar_height = title_bar != nullptr ? gtk_compat::height(title_bar) : 0;
-  EXPECT_LE(gtk_compat::height(gtk_widget_get_parent(view)) + title_bar_height,
+  const int title_bar_height = title_bar != nullptr ? test_compat::height(title_bar) : 0;
+  EXPECT_LE(test_compat::height(test_compat::content_of(window)) + title_bar_height,
             monitor_height(window))
       << "the whole window is on the monitor, its title bar " << title_bar_height << " high";
 }

@@ -20,13 +20,13 @@ TEST(Window, GivesTheWebView650x720) { EXPECT_EQ("650x720", size_of(mapped_view(
 
 TEST(Window, HasAMenuBarRightAboveTheWebView) {
   GtkWidget* view = mapped_view();
-  GtkWidget* bar = gtk_compat::previous_sibling(view);
-  GtkWidget* content = gtk_widget_get_parent(view);
-  ASSERT_TRUE(bar != nullptr && gtk_compat::is_menu_bar(bar) && gtk_compat::height(bar) > 0)
+  GtkWidget* bar = test_compat::menu_bar_of(session().page.window());
+  GtkWidget* content = test_compat::content_of(session().page.window());
+  ASSERT_TRUE(bar != nullptr && test_compat::is_menu_bar(bar) && test_compat::height(bar) > 0)
       << "a menu bar stands right above the web view";
   int x = -1, y = -1;
-  if (!gtk_compat::position_in(view, content, x, y)) x = y = -1;
-  const int bar_height = gtk_compat::height(bar);
+  if (!test_compat::position_in(view, content, x, y)) x = y = -1;
+  const int bar_height = test_compat::height(bar);
   EXPECT_EQ("0," + std::to_string(bar_height), std::to_string(x) + "," + std::to_string(y))
       << "the web view starts below the menu bar";
   EXPECT_EQ("650x" + std::to_string(720 + bar_height), size_of(content))
@@ -36,9 +36,10 @@ TEST(Window, HasAMenuBarRightAboveTheWebView) {
 // The 650 x 720 is where the window starts, not a floor: the user may make it smaller.
 TEST(Window, CanBeMadeSmallerThanThePageArea) {
   PageDriver& page = session().page;
-  GtkWidget* content = gtk_widget_get_parent(mapped_view());
+  mapped_view();
+  GtkWidget* content = test_compat::content_of(page.window());
   int width = 0, height = 0;
-  gtk_compat::minimum_size(content, width, height);
+  test_compat::minimum_size(content, width, height);
   EXPECT_LT(width, 650) << "the narrowest the window's content can be";
   EXPECT_LT(height, 720) << "the lowest the window's content can be";
   EXPECT_TRUE(gtk_window_get_resizable(page.window()));
