@@ -32,17 +32,18 @@ const KEYS = {
 };
 
 // Opens `page`, focuses `from` (none: the body), then takes each step: a key pressed where the
-// focus is, or "enter" for the shell's call after the focus left the view. Gives where the
-// focus ends and, for each key, whether its default action was prevented.
-function run({ page, from, steps, pageTakesTab = false }) {
+// focus is, or "enter" for the shell's call after the focus left the view. The page's own
+// handler may do `pageDoes` ("preventDefault" or "stopPropagation") to every Tab. Gives where
+// the focus ends and, for each key, whether its default action was prevented.
+function run({ page, from, steps, pageDoes }) {
   const dom = new JSDOM('<!doctype html><html><head></head><body></body></html>', { runScripts: 'outside-only' });
   const { window } = dom;
   withBoxes(window);
   script.runInContext(dom.getInternalVMContext());
   const { document } = window;
   document.body.innerHTML = page;
-  if (pageTakesTab) {
-    document.addEventListener('keydown', (event) => { if (event.keyCode === 9) event.preventDefault(); });
+  if (pageDoes) {
+    document.addEventListener('keydown', (event) => { if (event.keyCode === 9) event[pageDoes](); });
   }
   if (from) document.getElementById(from).focus();
   const prevented = [];
@@ -98,7 +99,8 @@ const cases = [
     from: 'shown', steps: ['Tab'], focus: 'a', prevented: [true],
   },
 
-  { name: 'a Tab the page took is left to it', page: THREE, from: 'c', steps: ['Tab'], pageTakesTab: true, focus: 'c', prevented: [true] },
+  { name: 'a Tab the page took is left to it', page: THREE, from: 'c', steps: ['Tab'], pageDoes: 'preventDefault', focus: 'c', prevented: [true] },
+  { name: 'a Tab the page stopped is left to the browser', page: THREE, from: 'c', steps: ['Tab'], pageDoes: 'stopPropagation', focus: 'c', prevented: [false] },
   { name: 'ctrl+Tab is left alone', page: THREE, from: 'c', steps: ['ctrl+Tab'], focus: 'c', prevented: [false] },
   { name: 'alt+Shift+Tab is left alone', page: THREE, from: 'a', steps: ['alt+shift+Tab'], focus: 'a', prevented: [false] },
   { name: 'meta+Tab is left alone', page: THREE, from: 'c', steps: ['meta+Tab'], focus: 'c', prevented: [false] },
@@ -110,6 +112,7 @@ const cases = [
   { name: 'entering after Shift+Tab let the focus out: the last stop', page: THREE, steps: ['Tab', 'shift+Tab', 'enter'], focus: 'c', prevented: [false, false] },
   { name: 'entering from a control that is no stop', page: ORDERED, from: 'n', steps: ['shift+Tab', 'enter'], focus: 's', prevented: [false] },
   { name: 'entering after Shift+Tab then ctrl+Tab: the last stop', page: THREE, steps: ['shift+Tab', 'ctrl+Tab', 'enter'], focus: 'c', prevented: [false, false] },
+  { name: 'entering after a Shift+Tab the page stopped: the last stop', page: THREE, steps: ['shift+Tab', 'enter'], pageDoes: 'stopPropagation', focus: 'c', prevented: [false] },
   { name: 'entering skips what is not shown', page: SKIPPED, steps: ['shift+Tab', 'enter'], focus: 'c', prevented: [false] },
 
   { name: 'an empty page: Tab is the browser\'s', page: '', steps: ['Tab', 'shift+Tab', 'enter'], focus: 'body', prevented: [false, false] },
