@@ -169,8 +169,8 @@ inline gulong observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpoi
 // own tree it reads. The page's keys go to the web view itself, which hands each of them to that
 // view as well, to learn the key's editing command from its key bindings; the view's buffer takes
 // none of their text (kept, a screen reader would hear it as the view's text changing), while the
-// view stays editable: read-only, GTK 4.18's view no longer names Cut. Needed while WebKit lets
-// that view edit its buffer.
+// view stays editable: read-only, GTK 4.18's view no longer names Cut. Can go once
+// WebKit keeps that view out of the focus chain and the accessible tree and its buffer empty.
 inline void hide_view_internals(GtkWidget* view) {
 #if GTK_MAJOR_VERSION >= 4
   for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;

@@ -141,7 +141,8 @@ void add_flag(const char* name, const char* flag) {
 
 // The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
 // probing for it at start, and Mesa writes no shader cache. GTK 4.16 moved the switch from
-// GDK_DEBUG to GDK_DISABLE (and warns of the old one). GTK 3 makes no GL context at start.
+// GDK_DEBUG to GDK_DISABLE (and warns of the old one). GTK 3 makes no GL context at start. The
+// GDK_DEBUG branch can go with GTK 4 before 4.16 (Debian 12's 4.8).
 void keep_gl_out_of_this_process() {
 #if GTK_MAJOR_VERSION >= 4
   if (gtk_get_major_version() > 4 || gtk_get_minor_version() >= 16) {
@@ -172,6 +173,8 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // The page is painted on the CPU and shown by a window drawn on the CPU: WebKit handing it over
   // in shared memory rather than in GPU buffers gives the same pixels in about 0.85 of the time to
   // the painted page. Read when the first web view is made; a value the user set still wins.
+  // Measured on WebKitGTK 2.50 and 2.54 (docs/performance.md): to be measured again, and dropped
+  // if it no longer pays, whenever the page is drawn with compositing.
   g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);

@@ -7,6 +7,7 @@ namespace {
 // WebKitGTK 2.50 repaints only part of the page at a new scale, and the rest of the view stays
 // blank until a resize. A new background colour makes WebKit repaint the whole view: a colour
 // one step off in red, then at once the view's own again, both sent after WebKit's new scale.
+// Seen on 2.50 and 2.54; can go once the monitor_scale tests pass without it.
 void on_scale_factor_changed(WebKitWebView* view, GParamSpec*, gpointer) {
   GdkRGBA colour{};
   webkit_web_view_get_background_color(view, &colour);
