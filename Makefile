@@ -41,13 +41,15 @@ package: build
 	cmake --build --preset $(PRESET) --target package
 
 # Every C++ file as .clang-format lays it out; the tests' shell scripts, the install script and
-# the other shell tools as shellcheck wants them.
+# the other shell tools as shellcheck wants them; the script the shell injects into the page, and
+# its test, as ESLint's recommended rules want them (eslint.config.mjs; the page's own are not).
 lint: PURPOSES += lint
 lint: deps
 	find . \( -path ./build -o -path ./node_modules -o -path ./.git \) -prune -o \
 	  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run --Werror
 	shellcheck -x shell/tests/e2e/*.sh packaging/tests/*.sh scripts/install-deps scripts/test-on-debian \
 	  tools/screenshot.sh .ci/run
+	npx eslint shell/resources tests/shell
 
 # The checks above, unit tests and the real program, the same unit tests and bounded fuzzing
 # under ASan and UBSan, then the page in jsdom and headless Chromium.
