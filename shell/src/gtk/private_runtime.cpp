@@ -9,7 +9,7 @@
 #include "gtk/gobject_ptr.h"
 #include "gtk/sandbox_cleanup.h"
 #include "one_line.h"
-#include "runtime_folder.h"
+#include "linux/runtime_folder.h"
 
 namespace numora {
 namespace {
