@@ -213,7 +213,8 @@ TEST(SandboxRecords, ThoseOfProgramsThatNoLongerRunGoAndFollowNoLink) {
        {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-78-1 -> ../../elsewhere",
         "elsewhere/", "elsewhere/precious"}},
       {"links inside a record go as links; their targets stay",
-       {"elsewhere/folder/precious", "runtime/.flatpak/webkit-78-1/to-folder -> ../../../elsewhere/folder"},
+       {"elsewhere/folder/precious",
+        "runtime/.flatpak/webkit-78-1/to-folder -> ../../../elsewhere/folder"},
        {"runtime/", "elsewhere/", "elsewhere/folder/", "elsewhere/folder/precious"}},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "linux/display_error.h"
 #include "gtk/focus_wrap.h"
 #include "gtk/late_menu_keys.h"
 #include "gtk/menu_bar.h"
@@ -19,6 +18,7 @@
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
 #include "gtk/text_size.h"
+#include "linux/display_error.h"
 #include "scheme_handler.h"
 
 namespace numora {

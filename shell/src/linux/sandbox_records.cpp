@@ -134,8 +134,8 @@ bool process_exists(long pid) noexcept {
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
-void remove_ended_programs_sandbox_records(
-    const char* runtime_folder, const std::function<bool(long pid)>& exists) noexcept {
+void remove_ended_programs_sandbox_records(const char* runtime_folder,
+                                           const std::function<bool(long pid)>& exists) noexcept {
   remove_sandbox_records(runtime_folder, [&exists](std::string_view name) {
     const std::optional<long> pid = sandbox_record_pid(name);
     return pid && !exists(*pid);

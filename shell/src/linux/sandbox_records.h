@@ -28,7 +28,8 @@ bool process_exists(long pid) noexcept;
 // The same for the records of every program for which `exists` says no: a pid that runs, even
 // one that another program has taken since, keeps its records.
 void remove_ended_programs_sandbox_records(
-    const char* runtime_folder, const std::function<bool(long pid)>& exists = process_exists) noexcept;
+    const char* runtime_folder,
+    const std::function<bool(long pid)>& exists = process_exists) noexcept;
 
 // Removes the folder `path` with everything in it, on its own file system and following no link
 // (a link inside goes as a link); `path` itself is left when it is a link. Errors are ignored.
