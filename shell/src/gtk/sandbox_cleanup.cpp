@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -70,13 +69,6 @@ std::string& folder_with_records() {
 
 }  // namespace
 
-void remove_sandbox_records_once() noexcept {
-  static std::atomic<bool> done = false;
-  if (done.exchange(true)) return;
-  remove_own_sandbox_records(g_get_user_runtime_dir(), static_cast<long>(getpid()));
-  if (!folder_with_records().empty()) remove_folder_tree(folder_with_records().c_str());
-}
-
 void remove_ended_programs_records() noexcept {
   remove_ended_programs_sandbox_records(g_get_user_runtime_dir());
 }
@@ -85,7 +77,8 @@ void remove_with_records(std::string folder) { folder_with_records() = std::move
 
 SandboxRecordsRemoval::~SandboxRecordsRemoval() {
   if (!folder_with_records().empty()) end_child_processes();
-  remove_sandbox_records_once();
+  remove_own_sandbox_records(g_get_user_runtime_dir(), static_cast<long>(getpid()));
+  if (!folder_with_records().empty()) remove_folder_tree(folder_with_records().c_str());
 }
 
 }  // namespace numora

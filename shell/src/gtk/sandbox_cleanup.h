@@ -8,19 +8,17 @@
 
 namespace numora {
 
-// Removes this program's sandbox records, and the folder given to remove_with_records; once per
-// process, later calls do nothing.
-void remove_sandbox_records_once() noexcept;
-
 // Removes the records of programs that no longer run; before any web process starts, once the
-// runtime folder is settled.
+// runtime folder is settled. WebKitGTK 2.50 and 2.54 leave them: this and the removal at exit can
+// go once WebKit removes its own.
 void remove_ended_programs_records() noexcept;
 
 // A folder of the program's own that goes, whole, with the records.
 void remove_with_records(std::string folder);
 
-// When it goes, at the end of the shell's run; with a folder of the program's own to remove, once
-// WebKit's helper processes, which may still write into it, are ended.
+// This program's records, and the folder given to remove_with_records, go when it goes, at the
+// end of the shell's run; a folder of the program's own once WebKit's helper processes, which may
+// still write into it, are ended.
 struct SandboxRecordsRemoval {
   SandboxRecordsRemoval() = default;
   SandboxRecordsRemoval(const SandboxRecordsRemoval&) = delete;
