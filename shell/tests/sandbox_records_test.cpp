@@ -1,12 +1,14 @@
-#include "sandbox_records.h"
+#include "linux/sandbox_records.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +39,34 @@ TEST(SandboxRecords, AreTheProgramsOwnByName) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_own_sandbox_record(c.name, 123), c.own) << c.name;
+}
+
+TEST(SandboxRecords, NameTheirProgramsPidInOneFormOnly) {
+  struct Case {
+    const char* name;
+    std::optional<long> pid;
+  };
+  const std::vector<Case> cases = {
+      {"webkit-123-4", 123},
+      {"webkit-1-0", 1},
+      {"webkit-4194304-17", 4194304},
+      {"webkit-2147483647-1", 2147483647},
+      {"webkit-2147483648-1", std::nullopt},
+      {"webkit-99999999999999999999-1", std::nullopt},
+      {"webkit-0-1", std::nullopt},
+      {"webkit-0123-4", std::nullopt},
+      {"webkit--4", std::nullopt},
+      {"webkit-+12-4", std::nullopt},
+      {"webkit- 12-4", std::nullopt},
+      {"webkit-12-", std::nullopt},
+      {"webkit-12", std::nullopt},
+      {"webkit-12-4-5", std::nullopt},
+      {"webkit-12-4 ", std::nullopt},
+      {"WebKit-12-4", std::nullopt},
+      {"webkit-", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sandbox_record_pid(c.name), c.pid) << c.name;
 }
 
 // A folder of its own for each case, holding the runtime folder and what lies outside it.
@@ -150,6 +180,63 @@ TEST(SandboxRecords, RemovesOnlyTheProgramsOwnAndFollowsNoLink) {
   }
 }
 
+TEST(SandboxRecords, ThoseOfProgramsThatNoLongerRunGoAndFollowNoLink) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    std::set<std::string> after;  // with "runtime/" itself, which always stays
+  };
+  // Programs 77 and 500 run; no other does.
+  const std::vector<Case> cases = {
+      {"those of ended programs go with what they hold; those of running ones stay",
+       {"runtime/.flatpak/webkit-78-1/bwrapinfo.json", "runtime/.flatpak/webkit-9-3/a/b/c",
+        "runtime/.flatpak/webkit-77-1/bwrapinfo.json", "runtime/.flatpak/webkit-500-2/"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-77-1/",
+        "runtime/.flatpak/webkit-77-1/bwrapinfo.json", "runtime/.flatpak/webkit-500-2/"}},
+      {"only names of exactly that form go",
+       {"runtime/.flatpak/webkit-078-1/", "runtime/.flatpak/webkit-78/",
+        "runtime/.flatpak/webkit-78-1.old/", "runtime/.flatpak/webkit-0-1/",
+        "runtime/.flatpak/other-78-1/", "runtime/.flatpak/webkit-78-2/"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-078-1/",
+        "runtime/.flatpak/webkit-78/", "runtime/.flatpak/webkit-78-1.old/",
+        "runtime/.flatpak/webkit-0-1/", "runtime/.flatpak/other-78-1/"}},
+      {".flatpak goes once it is empty",
+       {"runtime/.flatpak/webkit-78-1/bwrapinfo.json", "runtime/.flatpak/webkit-79-1/"},
+       {"runtime/"}},
+      {"no .flatpak is no error", {}, {"runtime/"}},
+      {"a .flatpak that is a link stays, and so does all behind it",
+       {"elsewhere/webkit-78-1/bwrapinfo.json", "runtime/.flatpak -> ../elsewhere"},
+       {"runtime/", "runtime/.flatpak -> ../elsewhere", "elsewhere/", "elsewhere/webkit-78-1/",
+        "elsewhere/webkit-78-1/bwrapinfo.json"}},
+      {"a record that is a link stays, and so does its target",
+       {"elsewhere/precious", "runtime/.flatpak/webkit-78-1 -> ../../elsewhere"},
+       {"runtime/", "runtime/.flatpak/", "runtime/.flatpak/webkit-78-1 -> ../../elsewhere",
+        "elsewhere/", "elsewhere/precious"}},
+      {"links inside a record go as links; their targets stay",
+       {"elsewhere/folder/precious",
+        "runtime/.flatpak/webkit-78-1/to-folder -> ../../../elsewhere/folder"},
+       {"runtime/", "elsewhere/", "elsewhere/folder/", "elsewhere/folder/precious"}},
+  };
+  for (const Case& c : cases) {
+    const Tree tree;
+    tree.add(c.before);
+    remove_ended_programs_sandbox_records(tree.runtime().c_str(),
+                                          [](long pid) { return pid == 77 || pid == 500; });
+    EXPECT_EQ(tree.entries(), c.after) << c.what;
+  }
+}
+
+TEST(SandboxRecords, AProcessExistsWhileItRunsWhoeverOwnsIt) {
+  EXPECT_TRUE(process_exists(getpid()));
+  EXPECT_TRUE(process_exists(1));  // as another user, kill() says EPERM
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::_Exit(0);
+  EXPECT_TRUE(process_exists(child));  // until it is reaped, even once it has ended
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_FALSE(process_exists(child));
+}
+
 TEST(SandboxRecords, AFolderOfTheProgramsOwnGoesWholeAndNoLinkLeadsOut) {
   struct Case {
     const char* what;
@@ -182,6 +269,8 @@ TEST(SandboxRecords, AFolderOfTheProgramsOwnGoesWholeAndNoLinkLeadsOut) {
 TEST(SandboxRecords, ARuntimeFolderThatIsNotThereIsNoError) {
   remove_own_sandbox_records("/nonexistent/numora-runtime", 77);
   remove_own_sandbox_records(nullptr, 77);
+  remove_ended_programs_sandbox_records("/nonexistent/numora-runtime");
+  remove_ended_programs_sandbox_records(nullptr);
 }
 
 // Root reads every folder whatever its mode, so as root the removal runs as nobody.

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "display_error.h"
 #include "gtk/menu_bar.h"
 #include "gtk/private_runtime.h"
 #include "gtk/sandbox_cleanup.h"
@@ -15,6 +14,7 @@
 #include "gtk/shell_window.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
+#include "linux/display_error.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -163,6 +163,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   QuitOnTerminationSignals quit_on_signals;
   // Before GLib first reads it, which the bus check does.
   const PrivateRuntimeFolder runtime_folder;
+  remove_ended_programs_records();  // before any web process makes records of its own
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
@@ -191,8 +192,6 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
     }
     throw std::runtime_error(message);
   }
-  const SandboxRecordsRemovalOnLostDisplay remove_records_on_lost_display(
-      gdk_display_get_default());
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
   g_set_application_name(shell.context.product.name.c_str());
 

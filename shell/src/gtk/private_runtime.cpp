@@ -8,8 +8,8 @@
 
 #include "gtk/gobject_ptr.h"
 #include "gtk/sandbox_cleanup.h"
+#include "linux/runtime_folder.h"
 #include "one_line.h"
-#include "runtime_folder.h"
 
 namespace numora {
 namespace {

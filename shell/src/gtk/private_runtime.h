@@ -11,7 +11,7 @@ namespace numora {
 
 // Settles XDG_RUNTIME_DIR before GLib, GTK, dconf and WebKit first read it: the session's own
 // when it is this user's, else a new folder only this user can enter (mode 700), removed with
-// everything in it when the program's records go (remove_sandbox_records_once). A Wayland
+// everything in it when the program's records go (SandboxRecordsRemoval). A Wayland
 // display named relative to the session's folder is reached through a link there. Throws when
 // no folder of its own can be made.
 class PrivateRuntimeFolder {

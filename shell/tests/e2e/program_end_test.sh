@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The program ended from outside, the ways a desktop ends it: SIGTERM (logging out, shutting
 # down), SIGHUP (its terminal closed), SIGINT (Ctrl+C) and an X server that goes away. Each time
-# it ends with the status a desktop expects and leaves nothing of its own: no record of WebKit's
-# sandbox, no process. A `.flatpak` that is a link, from the start or swapped in while the
-# program runs, leads the removal nowhere: what is behind the link stays whole.
+# it ends with the status a desktop expects and leaves no process, nor a record of WebKit's
+# sandbox but after a lost display, whose records go at the next start. A `.flatpak` that is a
+# link, from the start or swapped in while the program runs, leads the removal nowhere: what is
+# behind the link stays whole.
 #   program_end_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=ended_records.sh
+source "$(dirname "$0")/ended_records.sh"
 FAILED=0
 work=$(mktemp -d)
 mkdir "$work/tmp"  # the program's temporary folder, where a runtime folder of its own would go
@@ -85,9 +88,6 @@ expect_records_gone() {  # expect_records_gone CASE RUNTIME RECORDS-WHILE-RUNNIN
   check "$1: no record of the program is left" "" "$(records_in "$2/.flatpak")"
   check "$1: the emptied .flatpak is gone" no "$([[ -e $2/.flatpak ]] && echo yes || echo no)"
 }
-
-# Everything under FOLDER, links listed as links.
-listing() { (cd "$1" && find . -printf '%p %y %l\n' | sort); }
 
 # Starts the program in a runtime folder of its own and waits for its page; sets runtime, records
 # (the sandbox's, while it runs) and pids (the program's processes).
@@ -177,12 +177,28 @@ mv "$runtime/.flatpak" "$runtime/moved" 2>/dev/null
 ln -s "$decoy" "$runtime/.flatpak"
 close_beside_link "$name" "$runtime" "$decoy"
 
-# Last, since it ends the session's X server: GDK ends the program with status 1.
+# Last, since it ends the session's X server: GDK ends the program with status 1 at once, and
+# what it leaves goes at the next start, which removes the records of every program that no
+# longer runs and nothing else.
 name="a lost display"
 start_noting_records "$name"
+lost=$PROGRAM
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 XVFB_PID=
 expect_end "$name" 1 "$pids"
-expect_records_gone "$name" "$runtime" "$records"
+echo "# $name: records left: $(records_in "$runtime/.flatpak" | xargs -r -n1 basename | xargs)"
+name="the next start after a lost display"
+plant_beside_ended_records "$runtime/.flatpak" "$lost"
+kept=$(without_records_of "$runtime/.flatpak" "$lost")
+stop_x_session
+start_x_session --wm || exit 1
+trap 'stop_x_session; rm -rf "$work"' EXIT
+launch "$runtime"
+wait_for_page "$name" || exit 1
+pids=$(descendants "$APP_PID")
+close_window
+expect_end "$name" 0 "$pids"
+expect_ended_records_gone "$name" "$runtime/.flatpak" "$lost" "$kept"
+check "$name: no record of the program is left" "" "$(records_in "$runtime/.flatpak")"
 exit $FAILED

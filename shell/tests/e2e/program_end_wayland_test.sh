@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a headless Wayland compositor that goes away under it: GDK ends the
 # program with status 1, and no process of the program is left; the records of WebKit's sandbox
-# go as far as the shell gets to see the connection lost first.
+# go at the next start, on a new compositor, and nothing else with them.
 #   program_end_wayland_test.sh PATH-TO-NUMORA
 set -u
 numora=$1
@@ -11,6 +11,8 @@ source "$here/wayland_session.sh"
 # Only for the window tests' helpers: no X server is started.
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$here/xvfb_session.sh"
+# shellcheck source-path=SCRIPTDIR source=ended_records.sh
+source "$here/ended_records.sh"
 FAILED=0
 log=$(mktemp)
 capture=$(mktemp --suffix=.png)
@@ -47,9 +49,25 @@ kill -0 "$program" 2>/dev/null && echo "# the program had not ended 30 s after t
 end_program
 check "the exit status" 1 "$EXIT_STATUS"
 check "no process of the program is left" "" "$(processes_left "$pids")"
-# GDK may find the connection dead in the middle of a turn of its loop and end the process
-# there, before the shell can look (seen with GTK 4.18, where the records stay); what stays is
-# said, not failed. On X11 every lost connection is caught, and program_end_test.sh holds to it.
 left=$(records | xargs -r -n1 basename | sort | xargs)
 echo "# records left after the compositor went away: ${left:-none}"
+
+# The next start, in the same runtime folder, on a compositor of its own.
+name="the next start"
+plant_beside_ended_records "$runtime/.flatpak" "$program"
+kept=$(without_records_of "$runtime/.flatpak" "$program")
+WAYLAND_RUNTIME=  # the first session's folder stays for the next start; removed on exit
+stop_wayland_session
+start_wayland_session || exit 1
+trap 'stop_wayland_session; rm -rf "$runtime" "$log" "$capture"' EXIT
+ln -sfn "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" "$runtime/$WAYLAND_DISPLAY"
+use_wayland_display "$runtime" "$WAYLAND_DISPLAY"
+start_program "$log" "$numora" || exit 1
+wait_for_window_capture "$capture" 650 720 || exit 1
+next=$PROGRAM_PID
+end_program
+check "$name: the exit status" 0 "$EXIT_STATUS"
+expect_ended_records_gone "$name" "$runtime/.flatpak" "$program" "$kept"
+check "$name: no record of its own is left" "" \
+  "$(find "$runtime/.flatpak" -mindepth 1 -maxdepth 1 -name "webkit-$next-*")"
 exit $FAILED

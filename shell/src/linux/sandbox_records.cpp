@@ -1,11 +1,14 @@
-#include "sandbox_records.h"
+#include "linux/sandbox_records.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <limits>
 #include <memory>
 
 namespace numora {
@@ -78,20 +81,10 @@ bool all_digits(std::string_view text) noexcept {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-}  // namespace
-
-bool is_own_sandbox_record(std::string_view name, long pid) noexcept {
-  constexpr std::string_view kPrefix = "webkit-";
-  if (!name.starts_with(kPrefix)) return false;
-  name.remove_prefix(kPrefix.size());
-  char digits[24];
-  const auto written = std::to_chars(digits, digits + sizeof digits, pid);
-  const std::string_view own(digits, static_cast<std::size_t>(written.ptr - digits));
-  if (!name.starts_with(own) || name.substr(own.size(), 1) != "-") return false;
-  return all_digits(name.substr(own.size() + 1));
-}
-
-void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
+// Removes the records in `.flatpak` of `runtime_folder` whose names `goes` picks, and `.flatpak`
+// once it is empty.
+void remove_sandbox_records(const char* runtime_folder,
+                            const std::function<bool(std::string_view name)>& goes) noexcept {
   if (runtime_folder == nullptr) return;
   const Fd runtime(open(runtime_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!runtime) return;
@@ -100,7 +93,7 @@ void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
   if (!records || fstat(records.get(), &status) != 0) return;
   if (const Listing listing = list(records.get())) {
     while (const dirent* entry = readdir(listing.get())) {
-      if (!is_own_sandbox_record(entry->d_name, pid)) continue;
+      if (!goes(entry->d_name)) continue;
       if (const Fd record = open_folder(records.get(), entry->d_name, status.st_dev)) {
         remove_contents(record.get(), status.st_dev, 0);
         unlinkat(records.get(), entry->d_name, AT_REMOVEDIR);
@@ -108,6 +101,45 @@ void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
     }
   }
   unlinkat(runtime.get(), ".flatpak", AT_REMOVEDIR);  // only when empty, and never a link
+}
+
+}  // namespace
+
+std::optional<long> sandbox_record_pid(std::string_view name) noexcept {
+  constexpr std::string_view kPrefix = "webkit-";
+  if (!name.starts_with(kPrefix)) return std::nullopt;
+  name.remove_prefix(kPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || !all_digits(name.substr(0, dash)) || name[0] == '0' ||
+      !all_digits(name.substr(dash + 1))) {
+    return std::nullopt;
+  }
+  long pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  if (error != std::errc() || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return pid;
+}
+
+bool is_own_sandbox_record(std::string_view name, long pid) noexcept {
+  return sandbox_record_pid(name) == pid;
+}
+
+void remove_own_sandbox_records(const char* runtime_folder, long pid) noexcept {
+  remove_sandbox_records(runtime_folder,
+                         [pid](std::string_view name) { return is_own_sandbox_record(name, pid); });
+}
+
+bool process_exists(long pid) noexcept {
+  // EPERM: it runs, as another user.
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+void remove_ended_programs_sandbox_records(const char* runtime_folder,
+                                           const std::function<bool(long pid)>& exists) noexcept {
+  remove_sandbox_records(runtime_folder, [&exists](std::string_view name) {
+    const std::optional<long> pid = sandbox_record_pid(name);
+    return pid && !exists(*pid);
+  });
 }
 
 void remove_folder_tree(const char* path) noexcept {

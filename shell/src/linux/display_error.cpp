@@ -1,4 +1,4 @@
-#include "display_error.h"
+#include "linux/display_error.h"
 
 #include "one_line.h"
 
