@@ -226,6 +226,46 @@ TEST(SandboxRecords, ThoseOfProgramsThatNoLongerRunGoAndFollowNoLink) {
   }
 }
 
+TEST(PrivateRuntimeFolders, OfProgramsThatNoLongerRunGoWholeAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;  // "runtime/" stands for the temporary folder here
+    std::set<std::string> after;
+  };
+  // Programs 77 and 500 run; no other does.
+  const std::vector<Case> cases = {
+      {"an ended program's goes with all it holds; a running one's stays",
+       {"runtime/numora-runtime-78-aB3xYz/.flatpak/webkit-78-1/bwrapinfo.json",
+        "runtime/numora-runtime-78-aB3xYz/dconf/user", "runtime/numora-runtime-77-Qw12er/bus",
+        "runtime/numora-runtime-500-zzzzzz/"},
+       {"runtime/", "runtime/numora-runtime-77-Qw12er/", "runtime/numora-runtime-77-Qw12er/bus",
+        "runtime/numora-runtime-500-zzzzzz/"}},
+      {"only names of exactly that form go",
+       {"runtime/numora-runtime-078-abcdef/", "runtime/numora-runtime-78/",
+        "runtime/numora-runtime-78-/", "runtime/numora-runtime-78-ab-cd/",
+        "runtime/numora-runtime-x78-abcdef/", "runtime/other-runtime-78-abcdef/",
+        "runtime/numora-runtime-79-abcdef/"},
+       {"runtime/", "runtime/numora-runtime-078-abcdef/", "runtime/numora-runtime-78/",
+        "runtime/numora-runtime-78-/", "runtime/numora-runtime-78-ab-cd/",
+        "runtime/numora-runtime-x78-abcdef/", "runtime/other-runtime-78-abcdef/"}},
+      {"a link of that name stays, and so does its target; a file stays",
+       {"elsewhere/precious", "runtime/numora-runtime-78-abcdef -> ../elsewhere",
+        "runtime/numora-runtime-79-abcdef"},
+       {"runtime/", "runtime/numora-runtime-78-abcdef -> ../elsewhere",
+        "runtime/numora-runtime-79-abcdef", "elsewhere/", "elsewhere/precious"}},
+      {"links inside go as links; their targets stay",
+       {"elsewhere/precious", "runtime/numora-runtime-78-abcdef/wayland-0 -> ../../elsewhere"},
+       {"runtime/", "elsewhere/", "elsewhere/precious"}},
+  };
+  for (const Case& c : cases) {
+    const Tree tree;
+    tree.add(c.before);
+    remove_ended_programs_runtime_folders(tree.runtime().c_str(),
+                                          [](long pid) { return pid == 77 || pid == 500; });
+    EXPECT_EQ(tree.entries(), c.after) << c.what;
+  }
+}
+
 TEST(SandboxRecords, AProcessExistsWhileItRunsWhoeverOwnsIt) {
   EXPECT_TRUE(process_exists(getpid()));
   EXPECT_TRUE(process_exists(1));  // as another user, kill() says EPERM

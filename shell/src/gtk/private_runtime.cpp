@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "gtk/gobject_ptr.h"
 #include "gtk/sandbox_cleanup.h"
 #include "linux/runtime_folder.h"
+#include "linux/sandbox_records.h"
 #include "one_line.h"
 
 namespace numora {
@@ -31,6 +33,8 @@ void keep_wayland_display(const char* session_folder, const char* own) {
 }  // namespace
 
 PrivateRuntimeFolder::PrivateRuntimeFolder() {
+  // What a program killed, or ended by a lost display, left of its own folder.
+  remove_ended_programs_runtime_folders(g_get_tmp_dir());
   const char* session_folder = g_getenv("XDG_RUNTIME_DIR");
   const std::optional<std::string> why = runtime_folder_problem(session_folder);
   if (!why) return;
@@ -38,7 +42,9 @@ PrivateRuntimeFolder::PrivateRuntimeFolder() {
              (session_folder && *session_folder ? " (" + one_line(session_folder) + ")" : "") +
              " cannot serve: " + *why;
   GError* raw = nullptr;
-  const CharPtr made(g_dir_make_tmp("numora-runtime-XXXXXX", &raw));
+  const std::string pattern =
+      std::string(kPrivateRuntimePrefix) + std::to_string(getpid()) + "-XXXXXX";
+  const CharPtr made(g_dir_make_tmp(pattern.c_str(), &raw));
   if (!made) {
     const ErrorPtr error(raw);
     throw std::runtime_error(*problem_ + ", and no folder of its own can be made (" +

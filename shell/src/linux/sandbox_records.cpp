@@ -81,6 +81,22 @@ bool all_digits(std::string_view text) noexcept {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// Removes the folders in `parent` (on `device`) of this user's whose names `goes` picks, with
+// everything in them; another user's, in a shared folder, are theirs to remove.
+void remove_picked_folders(int parent, dev_t device,
+                           const std::function<bool(std::string_view name)>& goes) noexcept {
+  const Listing listing = list(parent);
+  if (!listing) return;
+  while (const dirent* entry = readdir(listing.get())) {
+    if (!goes(entry->d_name)) continue;
+    const Fd folder = open_folder(parent, entry->d_name, device);
+    struct stat status = {};
+    if (!folder || fstat(folder.get(), &status) != 0 || status.st_uid != geteuid()) continue;
+    remove_contents(folder.get(), device, 0);
+    unlinkat(parent, entry->d_name, AT_REMOVEDIR);
+  }
+}
+
 // Removes the records in `.flatpak` of `runtime_folder` whose names `goes` picks, and `.flatpak`
 // once it is empty.
 void remove_sandbox_records(const char* runtime_folder,
@@ -91,33 +107,38 @@ void remove_sandbox_records(const char* runtime_folder,
   const Fd records(openat(runtime.get(), ".flatpak", kFolderFlags));
   struct stat status = {};
   if (!records || fstat(records.get(), &status) != 0) return;
-  if (const Listing listing = list(records.get())) {
-    while (const dirent* entry = readdir(listing.get())) {
-      if (!goes(entry->d_name)) continue;
-      if (const Fd record = open_folder(records.get(), entry->d_name, status.st_dev)) {
-        remove_contents(record.get(), status.st_dev, 0);
-        unlinkat(records.get(), entry->d_name, AT_REMOVEDIR);
-      }
-    }
-  }
+  remove_picked_folders(records.get(), status.st_dev, goes);
   unlinkat(runtime.get(), ".flatpak", AT_REMOVEDIR);  // only when empty, and never a link
 }
 
-}  // namespace
-
-std::optional<long> sandbox_record_pid(std::string_view name) noexcept {
-  constexpr std::string_view kPrefix = "webkit-";
-  if (!name.starts_with(kPrefix)) return std::nullopt;
-  name.remove_prefix(kPrefix.size());
+// The pid in a name PREFIX PID "-" TAIL, a pid without leading zeros; a tail of digits alone
+// when `digits_after`, else of anything but a dash.
+std::optional<long> pid_in_name(std::string_view name, std::string_view prefix,
+                                bool digits_after) noexcept {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
   const std::size_t dash = name.find('-');
-  if (dash == std::string_view::npos || !all_digits(name.substr(0, dash)) || name[0] == '0' ||
-      !all_digits(name.substr(dash + 1))) {
+  if (dash == std::string_view::npos || !all_digits(name.substr(0, dash)) || name[0] == '0') {
+    return std::nullopt;
+  }
+  const std::string_view tail = name.substr(dash + 1);
+  if (digits_after ? !all_digits(tail) : tail.empty() || tail.find('-') != std::string_view::npos) {
     return std::nullopt;
   }
   long pid = 0;
   const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
   if (error != std::errc() || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
   return pid;
+}
+
+}  // namespace
+
+std::optional<long> sandbox_record_pid(std::string_view name) noexcept {
+  return pid_in_name(name, "webkit-", true);
+}
+
+std::optional<long> private_runtime_folder_pid(std::string_view name) noexcept {
+  return pid_in_name(name, kPrivateRuntimePrefix, false);
 }
 
 bool is_own_sandbox_record(std::string_view name, long pid) noexcept {
@@ -138,6 +159,18 @@ void remove_ended_programs_sandbox_records(const char* runtime_folder,
                                            const std::function<bool(long pid)>& exists) noexcept {
   remove_sandbox_records(runtime_folder, [&exists](std::string_view name) {
     const std::optional<long> pid = sandbox_record_pid(name);
+    return pid && !exists(*pid);
+  });
+}
+
+void remove_ended_programs_runtime_folders(const char* parent,
+                                           const std::function<bool(long pid)>& exists) noexcept {
+  if (parent == nullptr) return;
+  const Fd folder(open(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat status = {};
+  if (!folder || fstat(folder.get(), &status) != 0) return;
+  remove_picked_folders(folder.get(), status.st_dev, [&exists](std::string_view name) {
+    const std::optional<long> pid = private_runtime_folder_pid(name);
     return pid && !exists(*pid);
   });
 }

@@ -31,6 +31,19 @@ void remove_ended_programs_sandbox_records(
     const char* runtime_folder,
     const std::function<bool(long pid)>& exists = process_exists) noexcept;
 
+// A runtime folder of the program's own, made where the session's cannot serve, is named with
+// this, the program's pid, a dash and a tail of its own: a program that ends without removing
+// it (killed, or its display lost) leaves it for the next start to remove.
+inline constexpr std::string_view kPrivateRuntimePrefix = "numora-runtime-";
+
+// The pid in the name of such a folder; nothing for any other name.
+std::optional<long> private_runtime_folder_pid(std::string_view name) noexcept;
+
+// Removes those folders in `parent` of this user's whose program `exists` says no longer runs,
+// with everything in them, as remove_folder_tree does.
+void remove_ended_programs_runtime_folders(
+    const char* parent, const std::function<bool(long pid)>& exists = process_exists) noexcept;
+
 // Removes the folder `path` with everything in it, on its own file system and following no link
 // (a link inside goes as a link); `path` itself is left when it is a link. Errors are ignored.
 void remove_folder_tree(const char* path) noexcept;

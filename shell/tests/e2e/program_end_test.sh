@@ -201,4 +201,36 @@ close_window
 expect_end "$name" 0 "$pids"
 expect_ended_records_gone "$name" "$runtime/.flatpak" "$lost" "$kept"
 check "$name: no record of the program is left" "" "$(records_in "$runtime/.flatpak")"
+
+# The same without a runtime folder of the session's: the folder of the program's own, left by
+# the lost display, goes at the next start, and nothing else in the temporary folder.
+name="a lost display without a runtime folder"
+echo precious >"$work/tmp/other"
+mkdir "$work/tmp/numora-runtime-$$-abcdef"  # of a program that runs: this shell
+launch "$work/missing"
+wait_for_page "$name" || exit 1
+pids=$(descendants "$APP_PID")
+own=$(cd "$work/tmp" && ls -d "numora-runtime-$APP_PID-"* 2>/dev/null)
+check "$name: a folder of the program's own while it runs" yes "$([[ -n $own ]] && echo yes || echo no)"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+XVFB_PID=
+expect_end "$name" 1 "$pids"
+lost=$PROGRAM
+name="the next start after a lost display without a runtime folder"
+stop_x_session
+start_x_session --wm || exit 1
+trap 'stop_x_session; rm -rf "$work"' EXIT
+launch "$work/missing"
+wait_for_page "$name" || exit 1
+if kill -0 "$lost" 2>/dev/null; then
+  echo "# $name: pid $lost runs again, another process's now: its folder rightly stays"
+else
+  check "$name: the lost program's folder is gone" "" "$(cd "$work/tmp" && ls -d "numora-runtime-$lost-"* 2>/dev/null)"
+fi
+pids=$(descendants "$APP_PID")
+close_window
+expect_end "$name" 0 "$pids"
+check "$name: all else in the temporary folder is still there" "numora-runtime-$$-abcdef other" \
+  "$(find "$work/tmp" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | xargs)"
 exit $FAILED
