@@ -212,7 +212,13 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   auto* window = NUMORA_WINDOW(g_object_new(numora_window_get_type(), "application", app, nullptr));
   WindowState& state = state_of(window);
   state.page_address = page_address;
-  GtkWidget* view = create_page_view(setup.session, setup.origin, description);
+  GtkWidget* view = nullptr;
+  try {
+    view = create_page_view(setup.session, setup.origin, description);
+  } catch (...) {
+    gtk_compat::destroy_window(GTK_WINDOW(window));  // the application holds it otherwise
+    throw;
+  }
   state.view = WEBKIT_WEB_VIEW(view);
   state.stack = gtk_compat::page_stack();
   gtk_compat::stack_add(state.stack, view);
