@@ -1,6 +1,7 @@
 # Chooses the window shell's backend by the rule in backends.txt (which scripts/install-deps
 # follows too) and makes PkgConfig::GTK of its modules. NUMORA_OTHER_BACKEND takes the other one;
 # a NUMORA_BACKEND given on the command line wins over both.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/backends.txt")
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/backends.txt" backend_lines REGEX "^[^#]")
 set(backend_names "")
 foreach(line IN LISTS backend_lines)
@@ -13,6 +14,7 @@ foreach(line IN LISTS backend_lines)
 endforeach()
 list(GET backend_names 0 preferred_backend)
 list(GET backend_names 1 fallback_backend)
+list(JOIN backend_names " or " backend_choices)
 
 set(preferred_modules ${backend_modules_${preferred_backend}})
 list(POP_FRONT preferred_modules preferred_gtk)
@@ -23,11 +25,10 @@ if(PREFERRED_BACKEND_FOUND AND NOT NUMORA_OTHER_BACKEND OR NOT PREFERRED_BACKEND
 else()
   set(default_backend ${fallback_backend})
 endif()
-set(NUMORA_BACKEND "${default_backend}" CACHE STRING "The window shell's backend: ${backend_names}")
+set(NUMORA_BACKEND "${default_backend}" CACHE STRING "The window shell's backend: ${backend_choices}")
 set_property(CACHE NUMORA_BACKEND PROPERTY STRINGS ${backend_names})
 if(NOT NUMORA_BACKEND IN_LIST backend_names)
-  list(JOIN backend_names " or " choices)
-  message(FATAL_ERROR "NUMORA_BACKEND is ${NUMORA_BACKEND}: it must be ${choices}")
+  message(FATAL_ERROR "NUMORA_BACKEND is ${NUMORA_BACKEND}: it must be ${backend_choices}")
 endif()
 pkg_check_modules(GTK REQUIRED IMPORTED_TARGET ${backend_modules_${NUMORA_BACKEND}})
 message(STATUS "Window shell backend: ${NUMORA_BACKEND}")
