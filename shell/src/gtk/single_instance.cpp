@@ -62,13 +62,11 @@ GObjectPtr<GtkApplication> new_application(const std::string& id, const std::str
   if (!app) throw std::runtime_error("cannot create the application");
   connect(app.get());
   GApplication* application = G_APPLICATION(app.get());
-  if (no_bus) {
-    say_unregistered(product_name, "no session bus answers (" + *no_bus + ")");
-    g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
-    return app;
-  }
   GError* raw = nullptr;
-  if (running_instance_silent(id)) {
+  if (no_bus) {
+    // Registering then makes it the one instance, on no bus, by GApplication's own fallback.
+    say_unregistered(product_name, "no session bus answers (" + *no_bus + ")");
+  } else if (running_instance_silent(id)) {
     say_unregistered(product_name, "the running " + product_name + " does not answer");
     g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
   } else if (g_application_register(application, nullptr, &raw)) {
