@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
@@ -74,7 +76,8 @@ class Attempts {
 // The entry with its host given by address, once for each address the name has; the entry itself
 // where it names no host by name. GLib's resolver gives up a name lookup on cancellation but
 // leaves getaddrinfo running in a thread of its pool, reading the environment: the name is looked
-// up here to its end, uncancelled, so that the connections that follow have nothing to resolve.
+// up here uncancelled, to its end however long the resolver takes, and the connections that
+// follow have nothing to resolve.
 std::vector<std::string> by_address(const std::string& entry, std::optional<std::string>& failure) {
   const size_t colon = entry.find(':');
   const std::string transport = entry.substr(0, colon);
@@ -120,13 +123,12 @@ std::vector<std::string> by_address(const std::string& entry, std::optional<std:
 // connection's own start, which waits GLib's 25 s for it whatever the cancellable says.
 std::optional<std::string> why_not_a_bus(const std::string& address, const Check& check) {
   GError* raw = nullptr;
-  const GObjectPtr<GDBusConnection> connection(
-      g_dbus_connection_new_for_address_sync(address.c_str(),
-                                             G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT,
-                                             nullptr, check.cancellable.get(), &raw));
+  const GObjectPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
+      address.c_str(), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr,
+      check.cancellable.get(), &raw));
   if (!connection) return ErrorPtr(raw)->message;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(check.deadline -
-                                                                          Clock::now());
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(check.deadline - Clock::now());
   GVariant* reply = g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "Hello", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
