@@ -1,6 +1,11 @@
 // The session bus as GLib will use it, settled before GTK and WebKit start: both take it from
 // DBUS_SESSION_BUS_ADDRESS, and WebKit's sandbox aborts the whole program on an address it cannot
-// bind (a list, a socket that is gone).
+// bind (a list, a socket that is gone). GLib alone takes the first entry of a list that answers,
+// and GApplication runs on no bus by itself where none does, though only once a bus that takes
+// the connection and never answers has kept it waiting (25 s for the bus's Hello).
+// Needed while WebKitGTK's sandbox (2.50 on Debian 12, 2.54 on Debian 13) aborts on an address it
+// cannot bind; can go once it leaves such a bus out instead, keeping the deadline only while a
+// silent bus still holds GApplication up.
 #pragma once
 
 #include <optional>

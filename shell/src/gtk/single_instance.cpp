@@ -38,16 +38,12 @@ std::string object_path(const std::string& id) {
 // Whether an instance holds the name and does not answer in time. GApplication hands over by
 // asking the running instance for its actions and waits GLib's 25 s for the answer; the same
 // question, asked first with a short deadline, finds one that is frozen or stopped.
-bool running_instance_silent(const std::string& id) {
+bool running_instance_silent(GDBusConnection* bus, const std::string& id) {
   constexpr int kAnswerMs = 1000;
   GError* raw = nullptr;
-  const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
-  const ErrorPtr no_bus(raw);
-  if (!bus) return false;  // registering says why
-  raw = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), id.c_str(), object_path(id).c_str(), "org.gtk.Actions", "DescribeAll", nullptr,
-      nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw);
+      bus, id.c_str(), object_path(id).c_str(), "org.gtk.Actions", "DescribeAll", nullptr, nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw);
   const ErrorPtr error(raw);
   if (reply != nullptr) g_variant_unref(reply);
   return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
@@ -62,13 +58,19 @@ GObjectPtr<GtkApplication> new_application(const std::string& id, const std::str
   if (!app) throw std::runtime_error("cannot create the application");
   connect(app.get());
   GApplication* application = G_APPLICATION(app.get());
-  if (no_bus) {
-    say_unregistered(product_name, "no session bus answers (" + *no_bus + ")");
-    g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
-    return app;
-  }
   GError* raw = nullptr;
-  if (running_instance_silent(id)) {
+  std::optional<std::string> why_no_bus = no_bus;
+  // Held until registering is done, so that GApplication takes this connection, not a second.
+  GObjectPtr<GDBusConnection> bus;
+  if (!why_no_bus) {
+    bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw));
+    if (const ErrorPtr error(raw); !bus) why_no_bus = one_line(error->message);
+    raw = nullptr;
+  }
+  if (why_no_bus) {
+    // Registering then makes it the one instance, on no bus, by GApplication's own fallback.
+    say_unregistered(product_name, "no session bus answers (" + *why_no_bus + ")");
+  } else if (running_instance_silent(bus.get(), id)) {
     say_unregistered(product_name, "the running " + product_name + " does not answer");
     g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
   } else if (g_application_register(application, nullptr, &raw)) {

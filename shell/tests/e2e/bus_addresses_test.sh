@@ -77,9 +77,34 @@ held = []
 while True:
     held.append(s.accept()[0])' >"$scratch/silent.port" &
 HELPERS+=("$!")
-silent="tcp:host=127.0.0.1,port=$(first_line "$scratch/silent.port")"
+silent_port=$(first_line "$scratch/silent.port")
+silent="tcp:host=127.0.0.1,port=$silent_port"
 slow=
 for _ in $(seq 20); do slow+="$silent;"; done
+
+# One that takes the connection and the client's credentials, then never answers the Hello.
+/usr/bin/python3 -c '
+import socket, sys, threading
+def serve(connection):
+    with connection, connection.makefile("rb") as lines:
+        for line in lines:
+            line = line.lstrip(b"\0").strip()
+            if line == b"AUTH":
+                connection.sendall(b"REJECTED EXTERNAL\r\n")
+            elif line.startswith(b"AUTH "):
+                connection.sendall(b"OK 0123456789abcdef0123456789abcdef\r\n")
+            elif line == b"NEGOTIATE_UNIX_FD":
+                connection.sendall(b"AGREE_UNIX_FD\r\n")
+            elif line == b"BEGIN":
+                while connection.recv(4096):
+                    pass
+s = socket.socket(socket.AF_UNIX)
+s.bind(sys.argv[1])
+s.listen(64)
+while True:
+    threading.Thread(target=serve, args=(s.accept()[0],), daemon=True).start()' "$scratch/no-hello" &
+HELPERS+=("$!")
+for _ in $(seq 100); do [[ -S $scratch/no-hello ]] && break; sleep 0.1; done
 
 # A bus that refuses the application's name, as the system bus does; a frozen one.
 start_bus "$scratch/policy-bus" "$app_id"
@@ -253,6 +278,10 @@ tcp-refused|tcp:host=127.0.0.1,port=$closed_port|none|no session bus answers
 tcp-without-host|tcp:port=$closed_port|none|no session bus answers
 garbage|garbage:%%;;x|none|no session bus answers
 frozen|unix:path=$scratch/frozen-bus|none|no session bus answers
+no-hello|unix:path=$scratch/no-hello|none|no session bus answers
+good-after-no-hello|unix:path=$scratch/no-hello;$own_bus|none|-
+tcp-refused-by-name|tcp:host=localhost,port=$closed_port|none|no session bus answers
+good-after-silent-by-name|tcp:host=localhost,port=$silent_port;$own_bus|none|-
 silent-tcp|$silent|none|no session bus answers
 many-slow|$slow|none|no session bus answers
 user-bus-a-link|unset|link|no session bus answers
