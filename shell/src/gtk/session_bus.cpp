@@ -129,13 +129,12 @@ std::optional<std::string> why_not_a_bus(const std::string& address, const Check
   if (!connection) return ErrorPtr(raw)->message;
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(check.deadline - Clock::now());
-  GVariant* reply = g_dbus_connection_call_sync(
+  const GVariantPtr reply(g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "Hello", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
       static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)),
-      check.cancellable.get(), &raw);
-  if (reply == nullptr) return ErrorPtr(raw)->message;
-  g_variant_unref(reply);
+      check.cancellable.get(), &raw));
+  if (!reply) return ErrorPtr(raw)->message;
   return std::nullopt;
 }
 
@@ -178,6 +177,7 @@ void start(Check& check, Attempts& attempts) {
     }
   }
 }
+
 // Whether the choice is made: the first candidate that answered once every one before it has
 // failed or, at the deadline, has not answered either; `chosen` stays empty when none did.
 bool choose(const Check& check, bool expired, std::optional<size_t>& chosen) {

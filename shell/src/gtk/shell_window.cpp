@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "gtk/focus_wrap.h"
 #include "gtk/late_menu_keys.h"
@@ -21,6 +20,7 @@ using Clock = RestartBudget::Clock;
 // Everything of one window that is not a widget in it.
 struct WindowState {
   std::string page_address;
+  AreaSize page_area;  // at the normal text size
   WebKitWebView* view = nullptr;
   GtkWidget* stack = nullptr;  // the view and, once a page has had to wait, the message
   std::optional<StoppedMessage> message;
@@ -45,10 +45,14 @@ namespace {
 
 WindowState& state_of(NumoraWindow* window) { return *window->state; }
 
-// Nothing of the window runs once it is being destroyed; the state itself goes with the object.
-void stop(WindowState& state) {
+void cancel_timer(WindowState& state) {
   if (state.timer != 0) g_source_remove(state.timer);
   state.timer = 0;
+}
+
+// Nothing of the window runs once it is being destroyed; the state itself goes with the object.
+void stop(WindowState& state) {
+  cancel_timer(state);
   state.focus_wrap.reset();
 }
 
@@ -66,8 +70,7 @@ const char* reason_text(WebKitWebProcessTerminationReason reason) {
 
 void bring_back(NumoraWindow* window) {
   WindowState& state = state_of(window);
-  if (state.timer != 0) g_source_remove(state.timer);
-  state.timer = 0;
+  cancel_timer(state);
   state.restarts.on_reload(Clock::now());
   gtk_widget_set_visible(GTK_WIDGET(state.view), TRUE);
   gtk_stack_set_visible_child(GTK_STACK(state.stack), GTK_WIDGET(state.view));
@@ -140,9 +143,10 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
 // desktop's text size, within the monitor below the bars, and room for a title bar GTK draws
 // inside the default size, so that the content keeps its own. Later realizations keep the size the
 // window has by then, which may be the user's.
-void fit_default_size(GtkWindow* window, gpointer data) {
-  const AreaSize page = *static_cast<const AreaSize*>(data);
-  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size), data);
+void fit_default_size(GtkWindow* window, gpointer) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size),
+                                       nullptr);
+  const AreaSize page = state_of(NUMORA_WINDOW(window)).page_area;
   int width = 0, height = 0;
   gtk_window_get_default_size(window, &width, &height);
   const int menu_bar = height - page.height;
@@ -177,10 +181,7 @@ void lay_out(GtkWindow* window, GtkWidget* menu_bar, GtkWidget* stack,
   gtk_compat::window_set_child(window, box);
   gtk_window_set_default_size(window, description.width,
                               description.height + gtk_compat::natural_height(menu_bar));
-  g_signal_connect_data(
-      window, "realize", G_CALLBACK(fit_default_size),
-      new AreaSize{description.width, description.height},
-      [](gpointer page, GClosure*) { delete static_cast<AreaSize*>(page); }, GConnectFlags{});
+  g_signal_connect(window, "realize", G_CALLBACK(fit_default_size), nullptr);
 }
 
 }  // namespace
@@ -212,6 +213,7 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   auto* window = NUMORA_WINDOW(g_object_new(numora_window_get_type(), "application", app, nullptr));
   WindowState& state = state_of(window);
   state.page_address = page_address;
+  state.page_area = {description.width, description.height};
   GtkWidget* view = nullptr;
   try {
     view = create_page_view(setup.session, setup.origin, description);

@@ -41,11 +41,10 @@ std::string object_path(const std::string& id) {
 bool running_instance_silent(GDBusConnection* bus, const std::string& id) {
   constexpr int kAnswerMs = 1000;
   GError* raw = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
+  const GVariantPtr reply(g_dbus_connection_call_sync(
       bus, id.c_str(), object_path(id).c_str(), "org.gtk.Actions", "DescribeAll", nullptr, nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw);
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw));
   const ErrorPtr error(raw);
-  if (reply != nullptr) g_variant_unref(reply);
   return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
 }
 
