@@ -22,18 +22,23 @@
 namespace numora::e2e {
 namespace {
 
-// The parent of process `pid`, from /proc; 0 when it cannot be read.
-pid_t parent_of(pid_t pid) {
+// The fields of /proc/PID/stat after the command's name (state first), empty when there is none.
+std::vector<std::string> stat_fields(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  std::getline(stat, line);
+  if (!std::getline(stat, line)) return {};
   const size_t end_of_name = line.rfind(')');
-  if (end_of_name == std::string::npos) return 0;
-  std::istringstream rest(line.substr(end_of_name + 2));
-  char state = 0;
-  pid_t parent = 0;
-  rest >> state >> parent;
-  return parent;
+  if (end_of_name == std::string::npos) return {};
+  std::istringstream rest(line.substr(end_of_name + 1));
+  std::vector<std::string> fields;
+  for (std::string field; rest >> field;) fields.push_back(field);
+  return fields;
+}
+
+// The parent of process `pid`, from /proc; 0 when it cannot be read.
+pid_t parent_of(pid_t pid) {
+  const std::vector<std::string> fields = stat_fields(pid);
+  return fields.size() > 1 ? static_cast<pid_t>(std::atol(fields[1].c_str())) : 0;
 }
 
 // This program's descendants whose command name is `name` (at most 15 characters, as the
@@ -58,13 +63,18 @@ std::vector<pid_t> descendants_named(const std::string& name) {
   return found;
 }
 
-// Whether process `pid` has ended: gone, or a zombie its parent has not reaped yet.
-bool ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.compare(end_of_name + 2, 1, "Z") == 0;
+// When process `pid` started, in clock ticks after boot: with it a pid (or a thread's id, which
+// /proc also answers) taken again at once is told from the process that had it.
+std::string start_time(pid_t pid) {
+  const std::vector<std::string> fields = stat_fields(pid);
+  return fields.size() > 19 ? fields[19] : "";
+}
+
+// Whether process `pid`, started at `started`, has ended: gone, a zombie its parent has not
+// reaped yet, or its pid another's now.
+bool ended(pid_t pid, const std::string& started) {
+  const std::vector<std::string> fields = stat_fields(pid);
+  return fields.size() <= 19 || fields[0] == "Z" || fields[19] != started;
 }
 
 // Calculates 'Anna Ozola' in the Latvian alphabet with Enter and returns result_text.
@@ -115,9 +125,11 @@ TEST(NetworkProcess, WhenItIsKilledCalculatingAndClearingGoOn) {
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   const std::vector<pid_t> network = descendants_named("WebKitNetworkPr");
   ASSERT_EQ(1u, network.size()) << "one network process";
+  const std::string started = start_time(network[0]);
   ASSERT_EQ(0, kill(network[0], SIGKILL));
   // As after a crash some time ago: the process has gone before the page needs it again.
-  ASSERT_TRUE(page.wait_until([&] { return ended(network[0]); })) << "the network process ends";
+  ASSERT_TRUE(page.wait_until([&] { return ended(network[0], started); }))
+      << "the network process ends";
   page.wait_until([] { return false; }, 1);
   EXPECT_EQ("1331 55591", anna_ozola(page));
   const int finished = page.loads_finished();
