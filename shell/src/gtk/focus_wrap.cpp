@@ -1,8 +1,6 @@
 #include "gtk/focus_wrap.h"
 
-#include <string>
-
-#include "resource_table.h"
+#include "gtk/shell_script.h"
 
 namespace numora {
 namespace {
@@ -10,23 +8,13 @@ namespace {
 // The script world of the wrap's own code: the page's scripts neither see nor change it.
 constexpr const char* kWorld = "numora-focus-wrap";
 
-// Run in that world at the start of every load; decoded once, for every view.
-const std::string& wrap_script() {
-  static const std::string script = find_resource(shell_resources(), "/focus_wrap.js").value();
-  return script;
-}
-
 // A dead page's view is hidden behind the shell's message and must not be woken by a script.
 bool page_shown(WebKitWebView* view) { return gtk_widget_get_visible(GTK_WIDGET(view)); }
 
 }  // namespace
 
 FocusWrap::FocusWrap(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {
-  WebKitUserScript* script = webkit_user_script_new_for_world(
-      wrap_script().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), script);
-  webkit_user_script_unref(script);
+  add_shell_script(view, "/focus_wrap.js", kWorld);
   focus_watch_ = gtk_compat::observe_focus(window, on_focus_change, this);
 }
 

@@ -8,6 +8,7 @@
 
 #include "gtk/menu_bar.h"
 #include "gtk/private_runtime.h"
+#include "gtk/reader_watch.h"
 #include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/session_bus.h"
@@ -39,6 +40,8 @@ struct Shell {
   const WindowCreated on_window_created;
   webkit_compat::WebSession session;
   MenuBar menu_bar;
+  bool has_session_bus = false;
+  std::unique_ptr<ReaderWatch> reader_watch;
   std::string start_error;
 };
 
@@ -91,6 +94,14 @@ void on_startup(GtkApplication* app, gpointer data) {
     install_application_actions(app, shell.menu_bar);
     // Window lists that do not read the desktop entry show the installed icon too.
     gtk_window_set_default_icon_name(shell.context.product.identifier.c_str());
+    // A reader is found on the session's bus; without one, none can find the program either.
+    if (shell.has_session_bus) {
+      shell.reader_watch = std::make_unique<ReaderWatch>([app] {
+        for (GList* window = gtk_application_get_windows(app); window; window = window->next) {
+          if (NUMORA_IS_WINDOW(window->data)) renew_page_process(NUMORA_WINDOW(window->data));
+        }
+      });
+    }
   } catch (const std::exception& e) {
     shell.start_error = e.what();
   }
@@ -193,6 +204,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
     throw std::runtime_error(message);
   }
   Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
+  shell.has_session_bus = !no_bus;
   g_set_application_name(shell.context.product.name.c_str());
 
   // One instance per session: a second start presents the running window and ends.
@@ -203,6 +215,10 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                         g_signal_connect(candidate, "activate", G_CALLBACK(on_activate), &shell);
                       });
 
+  g_signal_connect(app.get(), "shutdown", G_CALLBACK(+[](GApplication*, gpointer data) {
+                     static_cast<Shell*>(data)->reader_watch.reset();
+                   }),
+                   &shell);
   quit_on_signals.attach(app.get());
   // No arguments reach GLib: the program takes none.
   const int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);

@@ -4,10 +4,12 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "gtk/focus_wrap.h"
 #include "gtk/late_menu_keys.h"
 #include "gtk/menu_bar.h"
+#include "gtk/page_state.h"
 #include "gtk/page_view.h"
 #include "gtk/stopped_message.h"
 #include "gtk/text_size.h"
@@ -28,6 +30,8 @@ struct WindowState {
   Clock::time_point reload_at{};
   guint timer = 0;  // while the message stands: each second of the wait, and its end
   std::unique_ptr<FocusWrap> focus_wrap;
+  bool renewing = false;             // its web process is being ended to be started anew
+  std::optional<std::string> saved;  // the page's state, until the new page has it
 };
 
 }  // namespace
@@ -127,6 +131,11 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
                                gpointer data) {
   auto* window = static_cast<NumoraWindow*>(data);
   WindowState& state = state_of(window);
+  if (std::exchange(state.renewing, false) && reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+    load_page(window);
+    return;
+  }
+  state.saved.reset();           // a page that died is loaded as it is at load
   if (state.timer != 0) return;  // already waiting
   const auto wait = state.restarts.on_termination(Clock::now());
   if (wait == Clock::duration::zero()) {
@@ -137,6 +146,13 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
   std::cerr << g_get_application_name() << ": the page stopped working (" << reason_text(reason)
             << "); it is loaded again in " << seconds << " s\n";
   show_message(window, Clock::now() + wait);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  WindowState& state = state_of(NUMORA_WINDOW(data));
+  if (event != WEBKIT_LOAD_FINISHED || !state.saved) return;
+  if (!state.saved->empty()) restore_page_state(view, *state.saved);
+  state.saved.reset();
 }
 
 // Once, when the window is first realized and before it is mapped: the page area grown with the
@@ -226,6 +242,9 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   gtk_compat::stack_add(state.stack, view);
   g_signal_connect_object(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
                           window, GConnectFlags{});
+  g_signal_connect_object(view, "load-changed", G_CALLBACK(on_load_changed), window,
+                          GConnectFlags{});
+  keep_page_state(state.view);
   GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(setup.menu);
   add_window_actions(GTK_APPLICATION_WINDOW(window), state.view);
   apply(GTK_WINDOW(window), description);
@@ -248,6 +267,19 @@ RestartBudget& restart_budget(NumoraWindow* window) { return state_of(window).re
 void load_page(NumoraWindow* window) {
   WindowState& state = state_of(window);
   webkit_web_view_load_uri(state.view, state.page_address.c_str());
+}
+
+void renew_page_process(NumoraWindow* window) {
+  WindowState& state = state_of(window);
+  // A page waiting behind the message gets a new process when it comes back.
+  if (state.timer != 0 || state.renewing) return;
+  state.renewing = true;
+  save_page_state(state.view, G_OBJECT(window), [](GObject* owner, std::string saved) {
+    WindowState& state = state_of(NUMORA_WINDOW(owner));
+    if (!state.renewing || state.timer != 0) return;  // the process died on its own meanwhile
+    state.saved = std::move(saved);
+    webkit_web_view_terminate_web_process(state.view);
+  });
 }
 
 void bring_page_back_now(NumoraWindow* window) {

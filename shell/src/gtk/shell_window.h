@@ -37,6 +37,9 @@ RestartBudget& restart_budget(NumoraWindow* window);
 // Loads the page anew, in its state at load.
 void load_page(NumoraWindow* window);
 
+// Gives the page a new web process, with what the user typed, chose and was shown kept.
+void renew_page_process(NumoraWindow* window);
+
 // When the message stands in the page's place: the page comes back now (the program was started
 // again, or the message's button pressed), without waiting any longer.
 void bring_page_back_now(NumoraWindow* window);
