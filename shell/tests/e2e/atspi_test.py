@@ -3,6 +3,9 @@
 
     atspi_test.py PATH-TO-NUMORA
 
+A listener that registers after the program started must hear the page too: the shell gives the
+page a new web process then, and what was typed and calculated stays.
+
 Last, the web process is ended three times in a row: the shell's message in the page's place
 offers its button to a screen reader, and pressing it brings the page back.
 
@@ -18,6 +21,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 from pyatspi import (ROLE_COMBO_BOX, ROLE_DOCUMENT_WEB, ROLE_ENTRY, ROLE_FILLER, ROLE_FRAME,
                      ROLE_LIST_ITEM, ROLE_MENU_BAR, ROLE_MENU_ITEM, ROLE_PUSH_BUTTON)
 
@@ -37,6 +41,10 @@ ALPHABETS = [
 LOAD_NOW = "Ielādēt tūlīt"
 TYPED = "Anna Ozola"
 EXPECTED_DIGITS = "1331 55591"
+EXPECTED_SUM = "33 = 6"
+# Each result is named by its label cell and its value.
+RESULT_NAMES = {"result_text": "Skaitļi pēc vārda:", "result_sum": "Summa:"}
+XK_TAB = 0xFF09
 XK_RETURN = 0xFF0D
 XK_ESCAPE = 0xFF1B
 XK_F10 = 0xFFC7
@@ -48,13 +56,41 @@ POLL = 0.1
 
 
 def wait_until(bound, probe):
-    """The first true value of probe() within `bound` seconds, else the last value."""
+    """The first true value of probe() within `bound` seconds, else the last value. Events that
+    came meanwhile reach their listeners."""
     deadline = time.monotonic() + bound
     while True:
         value = probe()
         if value or time.monotonic() > deadline:
             return value
-        time.sleep(POLL)
+        settle(POLL)
+
+
+def settle(seconds):
+    """Lets `seconds` pass with the events that come meanwhile delivered."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+class Heard:
+    """What a listener of `events` hears from the program, as (event type, role, id, text)."""
+
+    def __init__(self, *events):
+        self.events = []
+        self.listener = self.record
+        pyatspi.Registry.registerEventListener(self.listener, *events)
+
+    def record(self, event):
+        try:
+            self.events.append((event.type, event.source.getRoleName(), attribute(event.source, "id"),
+                                event.any_data if isinstance(event.any_data, str) else None,
+                                attribute(event.source, "container-live")))
+        except Exception:  # a source that went away meanwhile
+            pass
 
 
 class Checks:
@@ -127,10 +163,12 @@ def toolkit_without_socket(app):
 
 
 def inner(numora):
+    # Registered before the program starts, as a reader running at login is.
+    heard = Heard("object:text-changed:insert")
     # The program's own messages stay visible: they explain a failure.
     program = subprocess.Popen([numora], stdin=subprocess.DEVNULL)
     try:
-        return drive(program, Checks())
+        return drive(program, heard, Checks())
     finally:
         program.terminate()
         try:
@@ -213,10 +251,27 @@ def check_controls(page, checks):
         f"{what} {role_and_name(node)[1]!r}" for what, node in unlabelled if node is not None))
     result = by_id.get("result_text")
     checks.check("the result field result_text is in the tree", True, result is not None)
-    return (entries[0] if entries else None), result
+    check_focused_names(by_id, checks)
+    return (entries[0] if entries else None), by_id
 
 
-def type_and_read(entry, result, checks):
+def check_focused_names(by_id, checks):
+    """A field's name while it has the focus, which is when a reader speaks it: the page empties
+    the placeholder then."""
+    fields = dict(zip(["entered_text", "date", "month", "year", "interesting_year"],
+                      [ENTRY_NAME, *DATE_ENTRIES]))
+    fields.update(RESULT_NAMES)
+    names = {}
+    for field in fields:
+        node = by_id.get(field)
+        if node is None or not node.queryComponent().grabFocus():
+            continue
+        wait_until(TEXT_BOUND, lambda: has_state(node, pyatspi.STATE_FOCUSED))
+        names[field] = role_and_name(node)[1]
+    checks.check("each field is named while it has the focus", fields, names)
+
+
+def type_and_read(entry, by_id, checks):
     # Focus first: Enter goes to the focused field. The page clears the placeholder on focus, so
     # the entry's name changes from here on; the node found above stays the same object.
     checks.check("the entry takes the focus", True, bool(entry.queryComponent().grabFocus()))
@@ -236,9 +291,60 @@ def type_and_read(entry, result, checks):
     print(f"# the focused entry is announced as {role_and_name(entry)[1]!r}")
 
     pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
-    answer = result.queryText()
+    answer = by_id["result_text"].queryText()
     wait_until(TEXT_BOUND, lambda: answer.getText(0, -1) == EXPECTED_DIGITS)
     checks.check("Enter shows the digits in result_text", EXPECTED_DIGITS, answer.getText(0, -1))
+
+
+def check_results_heard(by_id, heard, checks):
+    """After a calculation: each result named with its value, and announced where it came."""
+    values = {"result_text": EXPECTED_DIGITS, "result_sum": EXPECTED_SUM}
+    names = {field: role_and_name(by_id[field])[1] for field in values}
+    checks.check("each result is named by its label and its value",
+                 {field: f"{RESULT_NAMES[field]} {value}" for field, value in values.items()}, names)
+    for field in values:
+        text = by_id[field].queryText()
+        line = text.getStringAtOffset(0, pyatspi.TEXT_GRANULARITY_LINE)[0]
+        # WebKitGTK (2.50, 2.54) gives a read-only field no line: its name carries the value.
+        print(f"# {field}: its line at the start is {line!r}, its text {text.getText(0, -1)!r}")
+    wait_until(TEXT_BOUND, lambda: len([e for e in heard.events if e[2] in values]) >= 2)
+    announced = {e[2]: (e[3], e[4]) for e in heard.events
+                 if e[0] == "object:text-changed:insert" and e[2] in values}
+    checks.check("each new result is inserted in a polite live region",
+                 {field: (value, "polite") for field, value in values.items()}, announced)
+
+
+def check_late_listener(app, window, by_id, checks):
+    """A listener that registers now, as a reader started by the user does, hears the focus move
+    in the page; what was typed and calculated stays."""
+    before = find_page(app, window)[1][0].path
+    focus = Heard("object:state-changed:focused")
+
+    def new_page():
+        page = find_page(app, window)
+        if not page or page[0] != "page" or page[1][0].path == before:
+            return None
+        found = {attribute(n, "id"): n for n in page[1] if role_and_name(n)[0] == ROLE_ENTRY}
+        return found if all(f in found for f in by_id if f) else None
+
+    fresh = wait_until(TREE_BOUND, new_page)
+    if not checks.check("the page is given a new web process for the new listener", True,
+                        bool(fresh)):
+        return by_id
+    kept = {field: fresh[field].queryText().getText(0, -1) for field in ("entered_text", "result_text", "result_sum")}
+    checks.check("what was typed and calculated stays",
+                 {"entered_text": TYPED, "result_text": EXPECTED_DIGITS, "result_sum": EXPECTED_SUM}, kept)
+    fresh["date"].queryComponent().grabFocus()
+    wait_until(TEXT_BOUND, lambda: has_state(fresh["date"], pyatspi.STATE_FOCUSED))
+    focus.events.clear()
+    pyatspi.Registry.generateKeyboardEvent(XK_TAB, None, pyatspi.KEY_SYM)
+
+    def heard_month():
+        return [e for e in focus.events if e[2] == "month"]
+
+    checks.check("a Tab in the page is heard by the listener that came later", True,
+                 bool(wait_until(TEXT_BOUND, heard_month)))
+    return fresh
 
 
 def check_beside_page(window, checks):
@@ -419,7 +525,7 @@ def check_stopped_message(program, find_page_again, window, checks):
                  bool(wait_until(TREE_BOUND, lambda: not button() and page_again())))
 
 
-def drive(program, checks):
+def drive(program, heard, checks):
     found, problem = find_window(program)
     if problem:
         print(f"not ok - the program's window in the tree: {problem}")
@@ -438,11 +544,13 @@ def drive(program, checks):
         print("\n".join(outline(window)))
         return 1
 
-    entry, result = check_controls(page[1], checks)
+    entry, by_id = check_controls(page[1], checks)
     check_beside_page(window, checks)
     check_text_attributes(program, window, checks)
-    if entry is not None and result is not None:
-        type_and_read(entry, result, checks)
+    if entry is not None and all(field in by_id for field in RESULT_NAMES):
+        type_and_read(entry, by_id, checks)
+        check_results_heard(by_id, heard, checks)
+        check_late_listener(app, window, by_id, checks)
     check_menus(window, checks)
     check_stopped_message(program, lambda: find_page(app, window), window, checks)
     return 1 if checks.failed else 0
