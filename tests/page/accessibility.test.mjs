@@ -32,6 +32,11 @@ test('each text field keeps its name while it has the focus and its placeholder 
 
 // WebKit adds a result's value to its name after the label (the field names itself second);
 // the real window's accessibility test reads that.
+test('the alphabet selector is named by its label cell', async () => {
+  assert.deepEqual(await view.page.getByRole('combobox', { name: 'Izvēlies alfabētu:', exact: true })
+    .evaluateAll((els) => els.map((el) => el.id)), ['choose_alphabet']);
+});
+
 test('each result is named by its label cell', async () => {
   await view.page.reload();
   for (const [id, label] of RESULTS) assert.deepEqual(await idOfTextbox(label), [id], id);

@@ -195,7 +195,7 @@ test('the alphabet selector offers the seven alphabets in order, none marked, th
 test('the ids of the page are exactly those the scripts and the style sheet use, each once', async () => {
   const ids = await inPage(() => [...document.querySelectorAll('[id]')].map((el) => `${el.tagName} ${el.id}`));
   const expected = [...CONTROLS.map(([id, tag]) => `${tag} ${id}`), ...SPANS.map((id) => `SPAN ${id}`),
-    'TR year-v0', 'TR year-v1', 'TR year-v2', 'TD result_text_label', 'TD result_sum_label'];
+    'TR year-v0', 'TR year-v1', 'TR year-v2', 'TD choose_alphabet_label', 'TD result_text_label', 'TD result_sum_label'];
   assert.deepEqual([...ids].sort(), expected.sort());
   assert.ok(!ids.some((entry) => entry.endsWith(' notirit')));
 });

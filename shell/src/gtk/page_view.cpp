@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "gtk/gtk_compat.h"
+#include "gtk/option_menu.h"
 #include "gtk/scale_repaint.h"
 #include "url_path.h"
 
@@ -48,6 +49,7 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
       view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(origin),
       [](gpointer kept, GClosure*) { delete static_cast<std::string*>(kept); }, GConnectFlags{});
   gtk_compat::hide_view_internals(widget);
+  show_option_lists(view);
   repaint_whole_on_scale_change(view);
   return widget;
 }
