@@ -177,7 +177,14 @@ inline void hide_view_internals(GtkWidget* view) {
        child = gtk_widget_get_next_sibling(child)) {
     if (GTK_IS_TEXT_VIEW(child)) {
       gtk_widget_set_focusable(child, FALSE);
-      gtk_accessible_update_state(GTK_ACCESSIBLE(child), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+      // GTK sets the state anew whenever the view is shown (GTK 4.18: it is, after the page
+      // loads), so it is set again each time.
+      auto hide = +[](GtkWidget* widget) {
+        gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
+      };
+      hide(child);
+      g_signal_connect(child, "map", G_CALLBACK(hide), nullptr);
+      g_signal_connect_swapped(child, "notify::visible", G_CALLBACK(hide), child);
       g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(child)), "insert-text",
                        G_CALLBACK(+[](GtkTextBuffer* buffer, GtkTextIter*, char*, int, gpointer) {
                          g_signal_stop_emission_by_name(buffer, "insert-text");

@@ -47,8 +47,8 @@ GtkWidget* new_row(WebKitOptionMenuItem* item, guint index) {
   // Named by its label: the row is what a reader reaches.
   gtk_accessible_update_property(GTK_ACCESSIBLE(row), GTK_ACCESSIBLE_PROPERTY_LABEL,
                                  webkit_option_menu_item_get_label(item), -1);
-  const bool choosable = !webkit_option_menu_item_is_group_label(item) &&
-                         webkit_option_menu_item_is_enabled(item);
+  const bool choosable =
+      !webkit_option_menu_item_is_group_label(item) && webkit_option_menu_item_is_enabled(item);
   gtk_list_box_row_set_activatable(GTK_LIST_BOX_ROW(row), choosable);
   gtk_list_box_row_set_selectable(GTK_LIST_BOX_ROW(row), choosable);
   gtk_widget_set_sensitive(row, choosable);
@@ -89,8 +89,8 @@ gboolean on_show_option_menu(WebKitWebView* view, WebKitOptionMenu* menu, GdkRec
   g_signal_connect(rows, "row-activated", G_CALLBACK(on_row_activated), list);
   g_signal_connect(popover, "closed", G_CALLBACK(on_closed), list);
   // The element went away, or the page asked: the list closes as if the user had.
-  list->close_request = g_signal_connect_swapped(menu, "close", G_CALLBACK(gtk_popover_popdown),
-                                                 popover);
+  list->close_request =
+      g_signal_connect_swapped(menu, "close", G_CALLBACK(gtk_popover_popdown), popover);
   gtk_popover_popup(GTK_POPOVER(popover));
   if (chosen != nullptr) {
     gtk_list_box_select_row(GTK_LIST_BOX(rows), GTK_LIST_BOX_ROW(chosen));
