@@ -24,7 +24,7 @@ import tty
 import pyatspi
 
 from atspi_test import (DATE_ENTRIES, ENTRY_NAME, EXPECTED_DIGITS, TYPED, Checks, attribute,
-                        descendants, find_page, find_window, has_state, role_and_name, wait_until)
+                        find_page, find_window, has_state, wait_until)
 
 EXPECTED_SUM = "33 = 6"
 # The page's controls by their ids, in Tab order: its text fields first (tabindex 1 and 5 to 8),
@@ -214,6 +214,12 @@ class Window:
         return next((key for key, node in self.controls.items()
                      if has_state(node, pyatspi.STATE_FOCUSED)), None)
 
+    def text(self, key):
+        try:
+            return self.controls[key].queryText().getText(0, -1)
+        except Exception:  # a node that went away
+            return None
+
     def stop(self):
         end(self.program)
         self.log.close()
@@ -223,12 +229,43 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=False)
 
 
+class Tally(Checks):
+    """The checks, with those that failed named again at the end."""
+
+    def __init__(self):
+        super().__init__()
+        self.passed, self.failures = 0, []
+
+    def check(self, description, expected, actual):
+        if super().check(description, expected, actual):
+            self.passed += 1
+            return True
+        self.failures.append(description)
+        return False
+
+    def summary(self):
+        if self.failures:
+            print("# the checks that failed:")
+            for description in self.failures:
+                print(f"#   {description}")
+        print(f"{self.passed} passed, {len(self.failures)} failed")
+
+
+def spoken_with(texts, value):
+    """Whether one of the spoken texts holds value, spaces aside."""
+    value = " ".join(value.split())
+    return any(value in " ".join(text.split()) for text in texts)
+
+
 class Walk:
     """The steps of one case and what Orca spoke at each."""
 
     def __init__(self, case, window, orca):
         self.case, self.window, self.orca = case, window, orca
         self.steps = []  # (step, focused control, spoken texts)
+        self.tab_order = []  # the control each Tab of the walk round the page reached
+        self.results_from = None  # the first step after the calculation
+        self.results_shown = {}  # the result fields' text over AT-SPI after Enter
 
     def focused(self):
         return self.window.focused() if self.window else None
@@ -267,6 +304,11 @@ class Walk:
             return
         self.step(f"type {TYPED!r}", lambda: xdotool("type", "--delay", "100", TYPED))
         self.step("Enter", lambda: xdotool("key", "Return"))
+        # What the page shows, read as AT-SPI gives it: a silent result is then Orca's to
+        # explain, not a calculation that did not happen.
+        for key, value in RESULTS.items():
+            wait_until(STEP_BOUND, lambda: self.window.text(key) == value)
+            self.results_shown[key] = self.window.text(key)
         self.results_from = len(self.steps)
         position = 0
         while TAB_STOPS[position] != "result_sum":
@@ -276,21 +318,22 @@ class Walk:
 
     def check(self, checks):
         label = f"[{self.case}]"
-        order = [key for key in getattr(self, "tab_order", [])]
-        if TAB_STOPS[0] in order:
-            first = order.index(TAB_STOPS[0])
-            order = order[first:]
+        order = self.tab_order
+        if TAB_STOPS[0] in order:  # wherever the focus started, the round from the first field
+            order = order[order.index(TAB_STOPS[0]):]
         checks.check(f"{label} Tab goes round the page's stops in order and back to the first",
                      TAB_STOPS + [TAB_STOPS[0]], order)
         for key, name in FIELDS.items():
             spoken = [text for _, where, texts in self.steps if where == key for text in texts]
-            checks.check(f"{label} the field {name!r} is spoken with its name", True,
-                         any(name in text for text in spoken))
-        after = self.steps[getattr(self, "results_from", len(self.steps)):]
+            checks.check(f"{label} the field {name!r} is spoken with its name when reached",
+                         True, spoken_with(spoken, name))
+        after = self.steps[self.results_from:] if self.results_from is not None else []
         for key, value in RESULTS.items():
+            checks.check(f"{label} Enter shows {value!r} in {key}", value,
+                         self.results_shown.get(key))
             spoken = [text for _, where, texts in after if where == key for text in texts]
-            checks.check(f"{label} the result field {key} is spoken with its value {value!r}",
-                         True, any(value in text for text in spoken))
+            checks.check(f"{label} the result field {key} is spoken with its value {value!r} "
+                         "when reached", True, spoken_with(spoken, value))
 
 
 def orca_first(numora, session_dir, checks):
@@ -343,9 +386,10 @@ def main():
         print("usage: orca_walk.py PATH-TO-NUMORA SESSION-DIR", file=sys.stderr)
         return 2
     numora, session_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
-    checks = Checks()
+    checks = Tally()
     for case in CASES:
         case(numora, session_dir, checks)
+    checks.summary()
     return 1 if checks.failed else 0
 
 
