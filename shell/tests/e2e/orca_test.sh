@@ -74,6 +74,7 @@ if [[ ! -S $XDG_RUNTIME_DIR/pulse/native ]]; then
   exit 1
 fi
 echo "# audio server: pipewire, wireplumber and pipewire-pulse in $XDG_RUNTIME_DIR"
+echo "# $(orca --version 2>/dev/null)"
 
 ORCA_MARK=$mark /usr/bin/python3 "$here/orca_walk.py" "$numora" "$session_dir"
 exit $?

@@ -12,6 +12,7 @@ checks say whether each of the five text fields was spoken with its name and eac
 with its value. Exit status 0 when every check passes, 1 when one fails.
 """
 
+import codecs
 import os
 import re
 import signal
@@ -39,7 +40,6 @@ TAB_STOPS = [*FIELDS, "choose_alphabet", "btn1", "result_text", "result_sum", "b
 START_BOUND = 60.0
 STEP_BOUND = 20.0
 QUIET = 1.5
-POLL = 0.1
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: \{.*\})?\s*$", re.DOTALL)
 
 
@@ -58,18 +58,21 @@ class DebugFile:
         self.text = ""
         self.changed = time.monotonic()
         self.read_to = 0
-        threading.Thread(target=self._drain, daemon=True).start()
+        self.drain = threading.Thread(target=self._drain, daemon=True)
+        self.drain.start()
 
     def _drain(self):
+        # A letter of two bytes may come in two reads.
+        decoder = codecs.getincrementaldecoder("utf-8")(errors="replace")
         with open(self.path, "w", encoding="utf-8") as copy:
             while True:
                 try:
                     chunk = os.read(self.master, 65536)
-                except OSError:
+                except OSError:  # the terminal's other end closed: Orca has ended
                     return
                 if not chunk:
                     return
-                piece = chunk.decode("utf-8", errors="replace")
+                piece = decoder.decode(chunk)
                 copy.write(piece)
                 copy.flush()
                 with self.lock:
@@ -100,6 +103,8 @@ class DebugFile:
 
     def close(self):
         os.close(self.slave)
+        self.drain.join(timeout=10)
+        os.close(self.master)
 
 
 class Orca:
