@@ -11,7 +11,7 @@ PURPOSES :=
 backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(NUMORA_BACKEND))
 other_backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(if $(filter gtk4,$(NUMORA_BACKEND)),gtk3,gtk4))
 
-.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend test-on-debian bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend test-on-debian test-orca test-orca-here bench fuzz-long clean
 
 deps:
 	./scripts/install-deps $(PURPOSES)
@@ -69,6 +69,17 @@ RELEASE ?= $(if $(filter trixie,$(shell . /etc/os-release && echo $$VERSION_CODE
 test-on-debian: PURPOSES += on-debian
 test-on-debian: deps
 	./scripts/test-on-debian $(RELEASE)
+
+# What Orca 48, Debian 13's screen reader, speaks in the real window (shell/tests/e2e/orca_test.sh),
+# in a Debian 13 root made as test-on-debian makes it (REUSE_ROOT=1 keeps the last one).
+# test-orca-here is what runs in there: the same test on this machine.
+test-orca: PURPOSES += on-debian
+test-orca: deps
+	./scripts/test-on-debian trixie make test-orca-here
+
+test-orca-here: PURPOSES += test orca
+test-orca-here: build
+	shell/tests/e2e/orca_test.sh $(BUILD)/shell/numora
 
 # The benchmarks are built in a tree of their own (build/bench, the release build with them), so
 # that the calculator's own build needs and builds none of what they link.
