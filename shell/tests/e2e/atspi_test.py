@@ -48,6 +48,7 @@ XK_TAB = 0xFF09
 XK_RETURN = 0xFF0D
 XK_ESCAPE = 0xFF1B
 XK_F10 = 0xFFC7
+XK_DOWN = 0xFF54
 
 # The bounds below are safety nets for a busy machine, not timings.
 TREE_BOUND = 60.0
@@ -77,7 +78,8 @@ def settle(seconds):
 
 
 class Heard:
-    """What a listener of `events` hears from the program, as (event type, role, id, text)."""
+    """What a listener of `events` hears from the program, as (event type, role, id, text or the
+    name of the child it names, container-live, name)."""
 
     def __init__(self, *events):
         self.events = []
@@ -87,8 +89,9 @@ class Heard:
     def record(self, event):
         try:
             self.events.append((event.type, event.source.getRoleName(), attribute(event.source, "id"),
-                                event.any_data if isinstance(event.any_data, str) else None,
-                                attribute(event.source, "container-live")))
+                                event.any_data if isinstance(event.any_data, str)
+                                else getattr(event.any_data, "name", None),
+                                attribute(event.source, "container-live"), event.source.name))
         except Exception:  # a source that went away meanwhile
             pass
 
@@ -424,6 +427,35 @@ def check_text_attributes(program, window, checks):
     checks.check("the page's web process outlives every node's text attributes", [], ended)
 
 
+def check_option_list(app, page, checks):
+    """The alphabet list as a keyboard user opens it on GTK 4, where the shell shows it: Return on
+    the selector shows the seven alphabets by name, Down is heard on the next one, Escape closes
+    the list and gives the selector the focus back. (GTK 3 shows WebKit's own menu.)"""
+    combo = next((n for n in page if role_and_name(n)[0] == ROLE_COMBO_BOX), None)
+    in_page = {id(n) for n in page}
+
+    def open_items():
+        return [n for n in descendants(app) if id(n) not in in_page
+                and role_and_name(n)[0] == ROLE_LIST_ITEM and role_and_name(n)[1] in ALPHABETS
+                and has_state(n, pyatspi.STATE_SHOWING)]
+
+    if combo is None or not combo.queryComponent().grabFocus():
+        checks.check("the alphabet selector takes the focus", True, False)
+        return
+    wait_until(TEXT_BOUND, lambda: has_state(combo, pyatspi.STATE_FOCUSED))
+    heard = Heard("object:state-changed:focused")
+    pyatspi.Registry.generateKeyboardEvent(XK_RETURN, None, pyatspi.KEY_SYM)
+    items = wait_until(TEXT_BOUND, lambda: len(open_items()) == len(ALPHABETS) and open_items())
+    checks.check("the opened list shows the seven alphabets by name", ALPHABETS,
+                 [role_and_name(n)[1] for n in items or []])
+    pyatspi.Registry.generateKeyboardEvent(XK_DOWN, None, pyatspi.KEY_SYM)
+    checks.check(f"Down in the open list is heard on {ALPHABETS[1]!r}", True, bool(wait_until(
+        TEXT_BOUND, lambda: [e for e in heard.events if e[1:6:4] == ("list item", ALPHABETS[1])])))
+    pyatspi.Registry.generateKeyboardEvent(XK_ESCAPE, None, pyatspi.KEY_SYM)
+    checks.check("Escape closes the list and the selector has the focus again", True, bool(
+        wait_until(TEXT_BOUND, lambda: not open_items() and has_state(combo, pyatspi.STATE_FOCUSED))))
+
+
 def check_menus(window, checks):
     """The first menu's item as a keyboard user reaches it: F10 opens the menu."""
     bars = [n for n in descendants(window) if role_and_name(n) == (ROLE_MENU_BAR, "Menu")]
@@ -551,6 +583,9 @@ def drive(program, heard, checks):
         type_and_read(entry, by_id, checks)
         check_results_heard(by_id, heard, checks)
         check_late_listener(app, window, by_id, checks)
+    page = find_page(app, window)
+    if page and page[0] == "page" and gtk4(app):
+        check_option_list(app, page[1], checks)
     check_menus(window, checks)
     check_stopped_message(program, lambda: find_page(app, window), window, checks)
     return 1 if checks.failed else 0
