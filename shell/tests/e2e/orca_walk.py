@@ -186,17 +186,36 @@ class Window:
                                         stderr=subprocess.STDOUT)
         self.controls = {}
         self.xid = None
+        self.found = None
+        self.document = None  # the page's document, by its object path
 
     def wait_ready(self):
         """Whether the whole page came into the tree; the controls are then known by id."""
-        found, problem = find_window(self.program)
+        self.found, problem = find_window(self.program)
         if problem:
             print(f"# the window in the AT-SPI tree: {problem}")
             return False
-        page = find_page(*found)
+        if not self._take_page(find_page(*self.found)):
+            return False
+        self.xid = wait_until(START_BOUND, self._xid)
+        return bool(self.xid)
+
+    def wait_new_page(self):
+        """Whether the page came whole into the tree anew, as the shell gives it a new web process
+        for a reader that started after it; its controls are then the new ones."""
+
+        def new_page():
+            page = find_page(*self.found)
+            return page if page and page[0] == "page" and page[1][0].path != self.document else None
+
+        return self._take_page(wait_until(START_BOUND, new_page))
+
+    def _take_page(self, page):
         if not page or page[0] != "page":
             print("# the page did not come whole into the AT-SPI tree")
             return False
+        self.document = page[1][0].path
+        self.controls = {}
         for node in page[1]:
             key = attribute(node, "id")
             if key in TAB_STOPS:
@@ -204,8 +223,7 @@ class Window:
         missing = [key for key in TAB_STOPS if key not in self.controls]
         if missing:
             print(f"# controls missing from the tree: {missing}")
-        self.xid = wait_until(START_BOUND, self._xid)
-        return bool(self.xid) and not missing
+        return not missing
 
     def _xid(self):
         ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Numora$"],
@@ -372,6 +390,9 @@ def orca_late(numora, session_dir, checks):
         window.focus()
         orca = Orca(session_dir, "late")
         if not checks.check("[Orca late] Orca starts", True, orca.wait_ready()):
+            return
+        if not checks.check("[Orca late] the page comes anew for the reader", True,
+                            window.wait_new_page()):
             return
         walk = Walk("Orca late", window, orca)
         walk.step("Orca starts")
