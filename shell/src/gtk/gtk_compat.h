@@ -143,6 +143,25 @@ inline void set_accessible_name(GtkWidget* widget, const std::string& name) {
 #endif
 }
 
+// Has a screen reader say `text` of the widget now, politely, where the toolkit can: GTK 4 from
+// 4.14 on, and GTK 3's ATK from 2.46 on (its "announcement" signal). Elsewhere nothing is said.
+inline void announce(GtkWidget* widget, const char* text) {
+#if GTK_MAJOR_VERSION >= 4
+#if GTK_CHECK_VERSION(4, 14, 0)
+  gtk_accessible_announce(GTK_ACCESSIBLE(widget), text,
+                          GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM);
+#else
+  (void)widget;
+  (void)text;
+#endif
+#else
+  AtkObject* accessible = gtk_widget_get_accessible(widget);
+  if (g_signal_lookup("announcement", G_OBJECT_TYPE(accessible)) != 0) {
+    g_signal_emit_by_name(accessible, "announcement", text);
+  }
+#endif
+}
+
 inline void show_window(GtkWindow* window) { gtk_window_present(window); }
 
 inline void destroy_window(GtkWindow* window) {

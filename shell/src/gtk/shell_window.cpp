@@ -11,6 +11,7 @@
 #include "gtk/menu_bar.h"
 #include "gtk/page_state.h"
 #include "gtk/page_view.h"
+#include "gtk/result_announcer.h"
 #include "gtk/stopped_message.h"
 #include "gtk/text_size.h"
 
@@ -245,6 +246,7 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   g_signal_connect_object(view, "load-changed", G_CALLBACK(on_load_changed), window,
                           GConnectFlags{});
   keep_page_state(state.view);
+  announce_results(state.view);
   GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(setup.menu);
   add_window_actions(GTK_APPLICATION_WINDOW(window), state.view);
   apply(GTK_WINDOW(window), description);

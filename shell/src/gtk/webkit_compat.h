@@ -1,5 +1,5 @@
-// The few calls where WebKitGTK 4.1 (on GTK 3) and 6.0 (on GTK 4) differ: the header, and where
-// a web view's website data and network settings live.
+// The few calls where WebKitGTK 4.1 (on GTK 3) and 6.0 (on GTK 4) differ: the header, where a
+// web view's website data and network settings live, and how a page's script messages arrive.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -9,6 +9,8 @@
 #else
 #include <webkit2/webkit2.h>
 #endif
+
+#include <string>
 
 #include "gtk/gobject_ptr.h"
 
@@ -50,6 +52,49 @@ inline GtkWidget* new_web_view(const WebSession& session) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session.network.get(), nullptr));
 #else
   return webkit_web_view_new_with_context(session.context.get());
+#endif
+}
+
+// Calls `on_message(text, data)` with each string the page's script in `world` posts to
+// `window.webkit.messageHandlers.NAME`; 4.1 wraps the value in a result of its own.
+using MessageHandler = void (*)(const char* text, gpointer data);
+
+namespace detail {
+struct Receiver {
+  MessageHandler on_message;
+  gpointer data;
+};
+inline void deliver(JSCValue* value, gpointer receiver) {
+  if (value == nullptr || !jsc_value_is_string(value)) return;
+  const CharPtr text(jsc_value_to_string(value));
+  const auto& to = *static_cast<Receiver*>(receiver);
+  to.on_message(text.get(), to.data);
+}
+}  // namespace detail
+
+inline void receive_messages(WebKitWebView* view, const char* name, const char* world,
+                             MessageHandler on_message, gpointer data) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  const std::string signal = std::string("script-message-received::") + name;
+  auto* receiver = new detail::Receiver{on_message, data};
+  auto free_receiver = [](gpointer kept, GClosure*) {
+    delete static_cast<detail::Receiver*>(kept);
+  };
+#if GTK_MAJOR_VERSION >= 4
+  webkit_user_content_manager_register_script_message_handler(manager, name, world);
+  g_signal_connect_data(manager, signal.c_str(),
+                        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, gpointer kept) {
+                          detail::deliver(value, kept);
+                        }),
+                        receiver, free_receiver, GConnectFlags{});
+#else
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, name, world);
+  g_signal_connect_data(
+      manager, signal.c_str(),
+      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer kept) {
+        detail::deliver(webkit_javascript_result_get_js_value(result), kept);
+      }),
+      receiver, free_receiver, GConnectFlags{});
 #endif
 }
 

@@ -167,7 +167,7 @@ def toolkit_without_socket(app):
 
 def inner(numora):
     # Registered before the program starts, as a reader running at login is.
-    heard = Heard("object:text-changed:insert")
+    heard = Heard("object:text-changed:insert", "object:announcement")
     # The program's own messages stay visible: they explain a failure.
     program = subprocess.Popen([numora], stdin=subprocess.DEVNULL)
     try:
@@ -315,6 +315,9 @@ def check_results_heard(by_id, heard, checks):
                  if e[0] == "object:text-changed:insert" and e[2] in values}
     checks.check("each new result is inserted in a polite live region",
                  {field: (value, "polite") for field, value in values.items()}, announced)
+    said = f"{RESULT_NAMES['result_text']} {EXPECTED_DIGITS}. {RESULT_NAMES['result_sum']} {EXPECTED_SUM}"
+    checks.check("the new results are announced with their labels", [said], wait_until(
+        TEXT_BOUND, lambda: [e[3] for e in heard.events if e[0] == "object:announcement"]))
 
 
 def check_late_listener(app, window, by_id, checks):
