@@ -120,8 +120,10 @@ class Orca:
                                         stderr=subprocess.STDOUT)
 
     def wait_ready(self):
+        # The line Orca 48 writes once it listens, and Orca 43's.
         return wait_until(START_BOUND, lambda: self.process.poll() is not None or
-                          self.debug.contains("ORCA: Starting Atspi main event loop")) and \
+                          self.debug.contains("ORCA: Starting Atspi main event loop") or
+                          self.debug.contains("ORCA: Startup complete notification made")) and \
             self.process.poll() is None
 
     def stop(self):
