@@ -1,16 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage } from './harness.mjs';
+import { openPage, TEXT_FIELDS as FIELDS } from './harness.mjs';
 
 // The names a screen reader speaks come from the accessibility tree, which Chromium computes as
 // WebKit does for these attributes: Playwright's role queries read them.
-const FIELDS = [
-  ['entered_text', 'Vārdi, burti, skaitļi'],
-  ['date', 'Diena'],
-  ['month', 'Mēnesis'],
-  ['year', 'Gads'],
-  ['interesting_year', 'Interesējošais gads'],
-];
 const RESULTS = [['result_text', 'Skaitļi pēc vārda:'], ['result_sum', 'Summa:']];
 
 let view;

@@ -10,6 +10,15 @@ import { after } from 'node:test';
 import { launchChromium } from '../chromium.mjs';
 import { READER_FILE } from '../cases.mjs';
 
+// The five text fields by id, each with its placeholder, which is also its accessible name.
+export const TEXT_FIELDS = [
+  ['entered_text', 'Vārdi, burti, skaitļi'],
+  ['date', 'Diena'],
+  ['month', 'Mēnesis'],
+  ['year', 'Gads'],
+  ['interesting_year', 'Interesējošais gads'],
+];
+
 export const ROOT = fileURLToPath(new URL('../../', import.meta.url));
 export const SRC = path.join(ROOT, 'src');
 export const JQUERY_FILE = path.join(ROOT, 'node_modules/jquery/dist/jquery.min.js');

@@ -1,14 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { openPage, readState } from './harness.mjs';
+import { openPage, readState, TEXT_FIELDS as FIELDS } from './harness.mjs';
 
-const FIELDS = [
-  ['entered_text', 'Vārdi, burti, skaitļi'],
-  ['date', 'Diena'],
-  ['month', 'Mēnesis'],
-  ['year', 'Gads'],
-  ['interesting_year', 'Interesējošais gads'],
-];
 
 const STATE_AT_LOAD = {
   fields: {

@@ -173,12 +173,17 @@ def inner(numora):
     try:
         return drive(program, heard, Checks())
     finally:
-        program.terminate()
-        try:
-            program.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        end(program)
+
+
+def end(process):
+    """Ends a process this test started: asked first, killed if it does not go."""
+    process.terminate()
+    try:
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def find_window(program):

@@ -24,10 +24,9 @@ import tty
 
 import pyatspi
 
-from atspi_test import (DATE_ENTRIES, ENTRY_NAME, EXPECTED_DIGITS, TYPED, Checks, attribute,
-                        find_page, find_window, has_state, wait_until)
+from atspi_test import (DATE_ENTRIES, ENTRY_NAME, EXPECTED_DIGITS, EXPECTED_SUM, TYPED, Checks,
+                        attribute, end, find_page, find_window, has_state, wait_until)
 
-EXPECTED_SUM = "33 = 6"
 # The page's controls by their ids, in Tab order: its text fields first (tabindex 1 and 5 to 8),
 # then the rest in the order of the document.
 FIELDS = dict(zip(["entered_text", "date", "month", "year", "interesting_year"],
@@ -167,15 +166,6 @@ def alive(pid):
         return True
     except OSError:
         return False
-
-
-def end(process):
-    process.terminate()
-    try:
-        process.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
 
 
 class Window:
