@@ -342,6 +342,9 @@ class Walk:
             spoken = [text for _, where, texts in self.steps if where == key for text in texts]
             checks.check(f"{label} the field {name!r} is spoken with its name when reached",
                          True, spoken_with(spoken, name))
+        enter = [texts for name, _, texts in self.steps if name == "Enter"]
+        checks.check(f"{label} Enter's results are spoken as they come", True,
+                     bool(enter) and all(spoken_with(enter[0], value) for value in RESULTS.values()))
         after = self.steps[self.results_from:] if self.results_from is not None else []
         for key, value in RESULTS.items():
             checks.check(f"{label} Enter shows {value!r} in {key}", value,
