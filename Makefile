@@ -66,9 +66,12 @@ test-other-backend: build-other-backend
 # it made from the host's mirror; the root and its downloads are kept for the next run. By
 # default the supported release this machine does not run: Debian 13 on 12, Debian 12 on 13.
 RELEASE ?= $(if $(filter trixie,$(shell . /etc/os-release && echo $$VERSION_CODENAME)),bookworm,trixie)
+# In a Debian 13 root, Orca 48 reads the real window too (test-orca-here, below). Debian 12's
+# Orca 43 presents nothing of any window in the test's X session, so it is not asked there.
+in_root := $(if $(filter trixie,$(RELEASE)),'make test && make test-other-backend && make test-orca-here')
 test-on-debian: PURPOSES += on-debian
 test-on-debian: deps
-	./scripts/test-on-debian $(RELEASE)
+	./scripts/test-on-debian $(RELEASE) $(in_root)
 
 # What Orca 48, Debian 13's screen reader, speaks in the real window (shell/tests/e2e/orca_test.sh),
 # in a Debian 13 root made as test-on-debian makes it (REUSE_ROOT=1 keeps the last one).
