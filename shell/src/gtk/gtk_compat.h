@@ -224,6 +224,21 @@ inline void hide_view_internals(GtkWidget* view) {
 #endif
 }
 
+#if GTK_MAJOR_VERSION >= 4
+// Calls `take(item, popover)` for each menu of a GTK 4 menu bar: each item of the bar holds its
+// menu's popover.
+template <typename Take>
+void for_each_menu(GtkWidget* menu_bar, Take take) {
+  for (GtkWidget* item = gtk_widget_get_first_child(menu_bar); item != nullptr;
+       item = gtk_widget_get_next_sibling(item)) {
+    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+      if (GTK_IS_POPOVER(child)) take(item, child);
+    }
+  }
+}
+#endif
+
 // Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the
 // window's focus; GTK 4 menus are popovers in the window.
 inline bool inside_open_menu(GtkWidget* focus) {

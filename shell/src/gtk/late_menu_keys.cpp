@@ -34,19 +34,13 @@ void on_key_released(GtkEventControllerKey* keys, guint keyval, guint keycode,
 }  // namespace
 
 void hand_late_menu_keys_to_page(GtkWidget* menu_bar, WebKitWebView* view) {
-  // Each item of the bar holds its menu's popover.
-  for (GtkWidget* item = gtk_widget_get_first_child(menu_bar); item != nullptr;
-       item = gtk_widget_get_next_sibling(item)) {
-    for (GtkWidget* child = gtk_widget_get_first_child(item); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (!GTK_IS_POPOVER(child)) continue;
-      GtkEventController* keys = gtk_event_controller_key_new();
-      gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-      g_signal_connect(keys, "key-pressed", G_CALLBACK(on_key), view);
-      g_signal_connect(keys, "key-released", G_CALLBACK(on_key_released), view);
-      gtk_widget_add_controller(child, keys);  // which takes it
-    }
-  }
+  gtk_compat::for_each_menu(menu_bar, [view](GtkWidget*, GtkWidget* popover) {
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(on_key), view);
+    g_signal_connect(keys, "key-released", G_CALLBACK(on_key_released), view);
+    gtk_widget_add_controller(popover, keys);  // which takes it
+  });
 }
 #else
 // GTK 3's menus give the window its keys back as they close.

@@ -486,6 +486,17 @@ def check_menus(window, checks):
         print(f"# the first menu, open, holds the items {names!r}, spoken as {spoken!r}")
         checks.check("the first menu's one item is spoken as 'Quit Numora'", [True],
                      ["Quit Numora" in text for text in spoken])
+        menus = [n for menu in first_menus for n in descendants(menu)[1:]
+                 if role_and_name(n)[0] == pyatspi.ROLE_MENU and has_state(n, pyatspi.STATE_SHOWING)]
+        checks.check("the open menu is named by its title", ["Numora"],
+                     [role_and_name(n)[1] for n in menus])
+        # Down past the menu's last item: it goes round, with no stop between.
+        heard = Heard("object:state-changed:focused")
+        for _ in range(2):
+            pyatspi.Registry.generateKeyboardEvent(XK_DOWN, None, pyatspi.KEY_SYM)
+            settle(0.5)
+        checks.check("Down in the menu stops only at its items", [], sorted(
+            {e[1] for e in heard.events if e[1] != "menu item"}))
     else:
         checks.check("the first menu holds the item 'Quit Numora'", ["Quit Numora"], names)
     if opened:
