@@ -278,6 +278,7 @@ void renew_page_process(NumoraWindow* window) {
   // A page waiting behind the message gets a new process when it comes back.
   if (state.timer != 0 || state.renewing) return;
   state.renewing = true;
+  g_debug("a new kind of accessibility listener: the page gets a new web process");
   save_page_state(state.view, G_OBJECT(window), [](GObject* owner, std::string saved) {
     WindowState& state = state_of(NUMORA_WINDOW(owner));
     if (!state.renewing || state.timer != 0) return;  // the process died on its own meanwhile
