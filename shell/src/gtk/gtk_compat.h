@@ -148,8 +148,16 @@ inline void set_accessible_name(GtkWidget* widget, const std::string& name) {
 inline void announce(GtkWidget* widget, const char* text) {
 #if GTK_MAJOR_VERSION >= 4
 #if GTK_CHECK_VERSION(4, 14, 0)
-  gtk_accessible_announce(GTK_ACCESSIBLE(widget), text,
-                          GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM);
+  // Only through the AT-SPI context: the one GTK uses where it found no accessibility bus has no
+  // announcement of its own, and GTK 4.18 calls it all the same (a crash).
+  GtkATContext* context = gtk_accessible_get_at_context(GTK_ACCESSIBLE(widget));
+  if (context == nullptr) return;
+  const bool at_spi = g_str_equal(G_OBJECT_TYPE_NAME(context), "GtkAtSpiContext");
+  g_object_unref(context);
+  if (at_spi) {
+    gtk_accessible_announce(GTK_ACCESSIBLE(widget), text,
+                            GTK_ACCESSIBLE_ANNOUNCEMENT_PRIORITY_MEDIUM);
+  }
 #else
   (void)widget;
   (void)text;
