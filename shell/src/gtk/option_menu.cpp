@@ -15,8 +15,8 @@ struct OpenList {
 
 void on_row_activated(GtkListBox*, GtkListBoxRow* row, gpointer data) {
   auto& list = *static_cast<OpenList*>(data);
-  webkit_option_menu_activate_item(
-      list.menu, GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(row), "numora-item")));
+  // One row for each item, in the items' order.
+  webkit_option_menu_activate_item(list.menu, static_cast<guint>(gtk_list_box_row_get_index(row)));
   gtk_popover_popdown(GTK_POPOVER(list.popover));
 }
 
@@ -39,7 +39,7 @@ void on_closed(GtkPopover* popover, gpointer data) {
   g_idle_add(unparent_later, g_object_ref(popover));
 }
 
-GtkWidget* new_row(WebKitOptionMenuItem* item, guint index) {
+GtkWidget* new_row(WebKitOptionMenuItem* item) {
   GtkWidget* label = gtk_label_new(webkit_option_menu_item_get_label(item));
   gtk_label_set_xalign(GTK_LABEL(label), 0);
   GtkWidget* row = gtk_list_box_row_new();
@@ -55,7 +55,6 @@ GtkWidget* new_row(WebKitOptionMenuItem* item, guint index) {
   if (const char* tip = webkit_option_menu_item_get_tooltip(item); tip && *tip) {
     gtk_widget_set_tooltip_text(row, tip);
   }
-  g_object_set_data(G_OBJECT(row), "numora-item", GUINT_TO_POINTER(index));
   return row;
 }
 
@@ -67,7 +66,7 @@ gboolean on_show_option_menu(WebKitWebView* view, WebKitOptionMenu* menu, GdkRec
   GtkWidget* chosen = nullptr;
   for (guint i = 0; i < webkit_option_menu_get_n_items(menu); ++i) {
     WebKitOptionMenuItem* item = webkit_option_menu_get_item(menu, i);
-    GtkWidget* row = new_row(item, i);
+    GtkWidget* row = new_row(item);
     gtk_list_box_append(GTK_LIST_BOX(rows), row);
     if (chosen == nullptr && webkit_option_menu_item_is_selected(item)) chosen = row;
   }
