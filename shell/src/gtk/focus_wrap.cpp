@@ -5,16 +5,13 @@
 namespace numora {
 namespace {
 
-// The script world of the wrap's own code: the page's scripts neither see nor change it.
-constexpr const char* kWorld = "numora-focus-wrap";
-
 // A dead page's view is hidden behind the shell's message and must not be woken by a script.
 bool page_shown(WebKitWebView* view) { return gtk_widget_get_visible(GTK_WIDGET(view)); }
 
 }  // namespace
 
 FocusWrap::FocusWrap(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {
-  add_shell_script(view, "/focus_wrap.js", kWorld);
+  add_shell_script(view, "/focus_wrap.js");
   focus_watch_ = gtk_compat::observe_focus(window, on_focus_change, this);
 }
 
@@ -44,8 +41,8 @@ void FocusWrap::on_focus_change(gpointer data) {
       !gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window_))) {
     // Sent while the page still holds the key that let the focus out: the page takes its keys
     // one at a time and is sent the next one only once it has handled that one.
-    webkit_web_view_evaluate_javascript(wrap.view_, "globalThis.numoraFocusEnter?.()", -1, kWorld,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(wrap.view_, "globalThis.numoraFocusEnter?.()", -1,
+                                        kShellWorld, nullptr, nullptr, nullptr, nullptr);
   }
   // Before the next key is handled: as a menu closes, GTK 4 (4.8 to 4.18 seen) first puts the
   // focus on the menu bar's item, where a key typed at once would be lost to the page. Once GTK

@@ -8,8 +8,6 @@
 namespace numora {
 namespace {
 
-constexpr const char* kWorld = "numora-page-state";
-
 struct Pending {
   GObjectPtr<GObject> owner;
   std::function<void(GObject*, std::string)> done;
@@ -21,23 +19,18 @@ void on_saved(GObject* view, GAsyncResult* result, gpointer data) {
   const GObjectPtr<JSCValue> value(
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
   const ErrorPtr owned(error);
-  std::string saved;
-  if (value && jsc_value_is_string(value.get())) {
-    const CharPtr text(jsc_value_to_string(value.get()));
-    saved = text.get();
-  }
-  pending->done(pending->owner.get(), std::move(saved));
+  pending->done(pending->owner.get(), webkit_compat::string_of(value.get()).value_or(""));
 }
 
 }  // namespace
 
-void keep_page_state(WebKitWebView* view) { add_shell_script(view, "/page_state.js", kWorld); }
+void keep_page_state(WebKitWebView* view) { add_shell_script(view, "/page_state.js"); }
 
 void save_page_state(WebKitWebView* view, GObject* owner,
                      std::function<void(GObject*, std::string)> done) {
   auto* pending = new Pending{.owner = GObjectPtr<GObject>(G_OBJECT(g_object_ref(owner))),
                               .done = std::move(done)};
-  webkit_web_view_evaluate_javascript(view, "globalThis.numoraPageState?.save()", -1, kWorld,
+  webkit_web_view_evaluate_javascript(view, "globalThis.numoraPageState?.save()", -1, kShellWorld,
                                       nullptr, nullptr, on_saved, pending);
 }
 
@@ -48,7 +41,7 @@ void restore_page_state(WebKitWebView* view, const std::string& saved) {
   // The floating argument list is taken by the call.
   webkit_web_view_call_async_javascript_function(
       view, "globalThis.numoraPageState?.restore(saved);", -1, g_variant_builder_end(&arguments),
-      kWorld, nullptr, nullptr, nullptr, nullptr);
+      kShellWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace numora

@@ -6,10 +6,9 @@
 namespace numora {
 
 void announce_results(WebKitWebView* view) {
-  constexpr const char* kWorld = "numora-announce";
-  add_shell_script(view, "/announce.js", kWorld);
+  add_shell_script(view, "/announce.js");
   webkit_compat::receive_messages(
-      view, "numoraAnnounce", kWorld,
+      view, "numoraAnnounce", kShellWorld,
       [](const char* text, gpointer widget) { gtk_compat::announce(GTK_WIDGET(widget), text); },
       view);
 }

@@ -10,6 +10,7 @@
 #include <webkit2/webkit2.h>
 #endif
 
+#include <optional>
 #include <string>
 
 #include "gtk/gobject_ptr.h"
@@ -55,6 +56,13 @@ inline GtkWidget* new_web_view(const WebSession& session) {
 #endif
 }
 
+// The text of a script's value, when it is a string.
+inline std::optional<std::string> string_of(JSCValue* value) {
+  if (value == nullptr || !jsc_value_is_string(value)) return std::nullopt;
+  const CharPtr text(jsc_value_to_string(value));
+  return std::string(text.get());
+}
+
 // Calls `on_message(text, data)` with each string the page's script in `world` posts to
 // `window.webkit.messageHandlers.NAME`; 4.1 wraps the value in a result of its own.
 using MessageHandler = void (*)(const char* text, gpointer data);
@@ -65,10 +73,10 @@ struct Receiver {
   gpointer data;
 };
 inline void deliver(JSCValue* value, gpointer receiver) {
-  if (value == nullptr || !jsc_value_is_string(value)) return;
-  const CharPtr text(jsc_value_to_string(value));
+  const std::optional<std::string> text = string_of(value);
+  if (!text) return;
   const auto& to = *static_cast<Receiver*>(receiver);
-  to.on_message(text.get(), to.data);
+  to.on_message(text->c_str(), to.data);
 }
 }  // namespace detail
 
