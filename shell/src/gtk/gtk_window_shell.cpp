@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gtk/drawing_settings.h"
 #include "gtk/menu_bar.h"
 #include "gtk/private_runtime.h"
 #include "gtk/reader_watch.h"
@@ -132,38 +133,6 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
-#if GTK_MAJOR_VERSION >= 4
-// Adds `flag` to the flag list in environment variable `name`, keeping the user's own flags.
-void add_flag(const char* name, const char* flag) {
-  const char* list = g_getenv(name);
-  if (list == nullptr || *list == '\0') {
-    g_setenv(name, flag, TRUE);
-    return;
-  }
-  // GTK splits its flag lists at any of these.
-  const std::unique_ptr<gchar*, decltype(&g_strfreev)> flags(g_strsplit_set(list, ",:; ", -1),
-                                                             g_strfreev);
-  for (gchar** at = flags.get(); *at != nullptr; ++at) {
-    if (g_str_equal(*at, flag)) return;
-  }
-  g_setenv(name, (std::string(list) + "," + flag).c_str(), TRUE);
-}
-#endif
-
-// The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
-// probing for it at start, and Mesa writes no shader cache. GTK 4.16 moved the switch from
-// GDK_DEBUG to GDK_DISABLE (and warns of the old one). GTK 3 makes no GL context at start. The
-// GDK_DEBUG branch can go with GTK 4 before 4.16 (Debian 12's 4.8).
-void keep_gl_out_of_this_process() {
-#if GTK_MAJOR_VERSION >= 4
-  if (gtk_get_major_version() > 4 || gtk_get_minor_version() >= 16) {
-    add_flag("GDK_DISABLE", "gl");
-  } else {
-    add_flag("GDK_DEBUG", "gl-disable");
-  }
-#endif
-}
-
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
@@ -177,17 +146,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   remove_ended_programs_records();  // before any web process makes records of its own
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
-  // The window holds only a menu bar and the web view: GTK 4's cairo renderer shows them with the
-  // same pixels as its GL one, without a GL context of its own, and without first trying GL.
-  // A renderer the user has chosen still wins.
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
-  keep_gl_out_of_this_process();
-  // The page is painted on the CPU and shown by a window drawn on the CPU: WebKit handing it over
-  // in shared memory rather than in GPU buffers gives the same pixels in about 0.85 of the time to
-  // the painted page. Read when the first web view is made; a value the user set still wins.
-  // Measured on WebKitGTK 2.50 and 2.54 (docs/performance.md): to be measured again, and dropped
-  // if it no longer pays, whenever the page is drawn with compositing.
-  g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  settle_drawing_settings();
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }

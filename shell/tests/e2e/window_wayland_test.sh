@@ -19,21 +19,6 @@ log=$(mktemp)
 
 start_wayland_session || exit 1
 
-# The page area: the lowest 720 rows of the window, below its title and menu bars, cut into
-# bands from top to bottom. Each band holds some of the page's text or fields, so each shows ink
-# (dark pixels) once the whole page is drawn; what prints is the bands without any.
-bands=8
-blank_bands() {
-  local band_height=$((720 / bands)) band ink blank=""
-  for ((band = 0; band < bands; band++)); do
-    ink=$(convert "$capture" -gravity South -crop 650x720+0+0 +repage -gravity North \
-      -crop "650x${band_height}+0+$((band * band_height))" +repage -colorspace Gray \
-      -threshold 50% -negate -format '%[fx:mean]' info: 2>/dev/null)
-    awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001) }' || blank+="$band "
-  done
-  echo "${blank% }"
-}
-
 # The first row of the page in the capture: where the page's background pattern starts, which
 # shows at the page's left edge, left of its text and fields (the window's border before it).
 pattern=$here/../../../src/assets/fons.png
@@ -60,7 +45,7 @@ page_top() {
 wait_for_page_capture() {
   wait_for_window_capture "$capture" 650 720 || return 1
   local deadline=$((SECONDS + 30))
-  while [[ -n $(blank_bands) ]] && ((SECONDS < deadline)); do
+  while [[ -n $(blank_bands "$capture") ]] && ((SECONDS < deadline)); do
     sleep 0.5
     window_capture "$capture"
   done
@@ -79,7 +64,7 @@ if wait_for_page_capture; then
   else
     check "the page's background is found in the capture" "a row" "$top"
   fi
-  check "every band of the page is drawn within 30 s (blank bands listed)" "" "$(blank_bands)"
+  check "every band of the page is drawn within 30 s (blank bands listed)" "" "$(blank_bands "$capture")"
 else
   FAILED=1
 fi
@@ -105,7 +90,7 @@ capture=$(mktemp --suffix=.png)
 own_tmp=$(mktemp -d)
 TMPDIR=$own_tmp start_program "$log" "$numora" || exit 1
 if wait_for_page_capture; then
-  check "beside a shared runtime folder: every band of the page is drawn" "" "$(blank_bands)"
+  check "beside a shared runtime folder: every band of the page is drawn" "" "$(blank_bands "$capture")"
 else
   FAILED=1
 fi

@@ -5,7 +5,7 @@
 # benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
+# wait_for_ink, blank_bands, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
 # marked_processes, sandbox_state, check_sandbox and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
@@ -121,6 +121,20 @@ wait_for_ink() {
   done
   echo "window $1 did not show the page within a minute" >&2
   return 1
+}
+
+# The page area of a window's capture, its lowest 720 rows (below the title and menu bars), cut
+# into bands from top to bottom: each holds some of the page's text or fields, so each shows ink
+# once the whole page is drawn. Prints the bands without any.
+blank_bands() {  # blank_bands CAPTURE
+  local bands=8 band_height=90 band ink blank=""
+  for ((band = 0; band < bands; band++)); do
+    ink=$(convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity North \
+      -crop "650x${band_height}+0+$((band * band_height))" +repage -colorspace Gray \
+      -threshold 50% -negate -format '%[fx:mean]' info: 2>/dev/null)
+    awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001) }' || blank+="$band "
+  done
+  echo "${blank% }"
 }
 
 # Every process below PID, children first.

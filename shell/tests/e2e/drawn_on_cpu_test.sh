@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The program's own process draws without GL: while its window shows the whole page and typing
+# into the page calculates, it maps none of Mesa's GL drivers nor LLVM, on X (Xvfb) or on Wayland
+# (a headless sway, typed into through a virtual keyboard). On X also: a render device or a
+# DMA-BUF renderer the user chose is left as chosen.
+#   drawn_on_cpu_test.sh [--wayland] PATH-TO-NUMORA
+set -u
+kind=x11
+if [[ ${1:-} == --wayland ]]; then
+  kind=wayland
+  shift
+fi
+numora=$1
+here=$(dirname "$0")
+# shellcheck source-path=SCRIPTDIR source=sway_session.sh
+source "$here/sway_session.sh"
+# shellcheck source-path=SCRIPTDIR source=wayland_session.sh
+source "$here/wayland_session.sh"
+# shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
+source "$here/xvfb_session.sh"
+FAILED=0
+work=$(mktemp -d)
+log=$work/log
+
+# Mesa's GL vendor libraries, its drivers and the compiler its software driver runs on, as the
+# process maps them. (libEGL, libGLX, libgbm and libdrm themselves are WebKit's own links.)
+mesa_libraries() {  # mesa_libraries PID
+  grep -oE '[^/ ]+\.so[.0-9]*$' "/proc/$1/maps" | sort -u |
+    grep -E '^(libEGL_mesa|libGLX_mesa|libglapi|libgallium|libLLVM)|_dri\.so|^dri_gbm' |
+    tr '\n' ' ' | sed 's/ $//'
+}
+
+# The letter calculator's results, from a capture of the window.
+results() {  # results CAPTURE OUT
+  convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
+    -crop 630x60+0+175 +repage "$2"
+}
+differing() { compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1; }
+
+if [[ $kind == wayland ]]; then
+  start_sway_session || exit 1
+  trap 'stop_sway_session; rm -rf "$work"' EXIT
+  start() { start_program "$log" "$numora"; }
+  capture() { capture_window_of "$PROGRAM_PID" "$1"; }
+  # One virtual keyboard for every key: the program binds a keyboard only once one is there.
+  type_name() { wtype -s 1000 -k Tab -s 300 -d 20 "Anna Ozola" -s 200 -k Return; }
+else
+  start_x_session || exit 1
+  trap 'stop_x_session; rm -rf "$work"' EXIT
+  start() {
+    "$numora" >"$log" 2>&1 &
+    PROGRAM_PID=$!
+    wait_for_window Numora
+  }
+  capture() { capture_window "$(window_ids Numora | head -n1)" >"$1"; }
+  type_name() {
+    xdotool windowfocus --sync "$(window_ids Numora | head -n1)" &&
+      xdotool key --delay 100 Tab && xdotool type --delay 20 "Anna Ozola" &&
+      xdotool key --delay 100 Return
+  }
+  end_program() {
+    kill "$PROGRAM_PID"
+    wait_for_exit "$PROGRAM_PID"
+  }
+fi
+
+# Bounds for a busy machine, not timings.
+start || exit 1
+shot=$work/window.png
+for _ in $(seq 120); do
+  capture "$shot" && [[ -z $(blank_bands "$shot") ]] && break
+  sleep 0.5
+done
+check "the whole page is drawn (blank bands listed)" "" "$(blank_bands "$shot")"
+results "$shot" "$work/before.png"
+type_name
+for _ in $(seq 40); do
+  sleep 0.5
+  if ! capture "$shot" || ! results "$shot" "$work/after.png"; then continue; fi
+  (($(differing "$work/before.png" "$work/after.png") > 100)) && break
+done
+if (($(differing "$work/before.png" "$work/after.png") > 100)); then
+  check "a typed name and Enter show its results" yes yes
+else
+  check "a typed name and Enter show its results" yes "no change in the results"
+fi
+check "still the whole page (blank bands listed)" "" "$(blank_bands "$shot")"
+check "the program's process maps no Mesa GL driver or LLVM" "" "$(mesa_libraries "$PROGRAM_PID")"
+end_program
+
+# The render device WebKit's helper processes were handed, where the user chose one or chose the
+# DMA-BUF renderer: the user's own, or none.
+helper_device() {  # helper_device PID: as its network process was given it
+  local helper
+  for _ in $(seq 100); do
+    helper=$(pgrep -P "$1" -x WebKitNetworkPr | head -n1)
+    [[ -n $helper ]] && break
+    sleep 0.1
+  done
+  [[ -n $helper ]] || return
+  tr '\0' '\n' <"/proc/$helper/environ" | sed -n 's/^WEBKIT_WEB_RENDER_DEVICE_FILE=//p'
+}
+if [[ $kind == x11 ]]; then
+  while IFS='|' read -r setting device; do
+    env "$setting" "$numora" >"$log" 2>&1 &
+    PROGRAM_PID=$!
+    wait_for_window Numora
+    check "with $setting the helpers are given the device '$device'" "$device" \
+      "$(helper_device "$PROGRAM_PID")"
+    end_program
+  done <<'CASES'
+WEBKIT_WEB_RENDER_DEVICE_FILE=/dev/dri/renderD128|/dev/dri/renderD128
+WEBKIT_DISABLE_DMABUF_RENDERER=0|
+CASES
+fi
+exit $FAILED
