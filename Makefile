@@ -11,7 +11,7 @@ PURPOSES :=
 backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(NUMORA_BACKEND))
 other_backend := $(if $(NUMORA_BACKEND),-DNUMORA_BACKEND=$(if $(filter gtk4,$(NUMORA_BACKEND)),gtk3,gtk4))
 
-.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend test-on-debian test-orca test-orca-here bench fuzz-long clean
+.PHONY: deps build build-asan build-other-backend build-bench run package lint test test-other-backend test-on-debian test-orca test-orca-here bench bench-startup bench-on-debian fuzz-long clean
 
 deps:
 	./scripts/install-deps $(PURPOSES)
@@ -94,6 +94,15 @@ build-bench: deps
 bench: PURPOSES += test other-backend bench
 bench: build-bench build-other-backend
 	./bench/run-all build/bench build/other-backend
+
+# The start-up figures alone: here, and in a root of another Debian release (RELEASE, as for
+# test-on-debian; REUSE_ROOT=1 keeps the last one).
+bench-startup: PURPOSES += test other-backend bench
+bench-startup: build-bench build-other-backend
+	ONLY=startup ./bench/run-all build/bench build/other-backend
+bench-on-debian: PURPOSES += on-debian
+bench-on-debian: deps
+	./scripts/test-on-debian $(RELEASE) make bench-startup $(if $(ROUNDS),ROUNDS=$(ROUNDS))
 
 # A long fuzzing campaign: every fuzzer, JOBS processes each, FUZZ_SECONDS long, from the one
 # seed corpus. What it finds stays under build/: the corpus, and each input that fails as

@@ -33,18 +33,18 @@ def tree(root):
 
 
 def rollup(pid):
-    """(Rss, Pss) of one process in kB, or None once it is gone."""
-    rss = pss = None
+    """(Rss, Pss, Anonymous) of one process in kB, or None once it is gone."""
+    wanted = {"Rss:": 0, "Pss:": 1, "Anonymous:": 2}
+    found = [None, None, None]
     try:
         with open(f"/proc/{pid}/smaps_rollup") as f:
             for line in f:
-                if line.startswith("Rss:"):
-                    rss = int(line.split()[1])
-                elif line.startswith("Pss:"):
-                    pss = int(line.split()[1])
+                key = line.split(maxsplit=1)[0] if line.strip() else ""
+                if key in wanted:
+                    found[wanted[key]] = int(line.split()[1])
     except OSError:
         return None
-    return None if rss is None or pss is None else (rss, pss)
+    return None if None in found else tuple(found)
 
 
 def started(pid):
@@ -71,14 +71,17 @@ class PeakSampler(threading.Thread):
 
     RSS counts every page a process maps, so pages shared between processes of the tree
     (libraries, shared memory) count once per process; PSS splits each shared page among its
-    sharers, so the tree's PSS sum is what the tree really occupies.
+    sharers, so the tree's PSS sum is what the tree really occupies. Anonymous memory (the heap,
+    stacks, and library pages written at load, such as relocations) belongs to one process alone,
+    so unlike PSS it does not move with what other programs on the machine share.
     """
 
     def __init__(self, root, interval=0.04):
         super().__init__(daemon=True)
         self.root, self.interval = root, interval
-        self.peak_rss_kb = self.peak_pss_kb = self.peak_processes = 0
+        self.peak_rss_kb = self.peak_pss_kb = self.peak_anon_kb = self.peak_processes = 0
         self.names_at_peak = []
+        self.by_name_at_peak = {}  # process name: [PSS, anonymous] in kB, summed, at the PSS peak
         self.seen = {}  # pid: start time, of every process seen in the tree
         self._done = threading.Event()
 
@@ -88,22 +91,26 @@ class PeakSampler(threading.Thread):
             self._done.wait(self.interval)
 
     def sample(self):
-        rss = pss = 0
-        alive = []
+        rss = pss = anon = 0
+        alive, by_name = [], {}
         for pid in tree(self.root):
             r = rollup(pid)
             if r is None:
                 continue
             alive.append(pid)
-            rss += r[0]
-            pss += r[1]
+            rss, pss, anon = rss + r[0], pss + r[1], anon + r[2]
+            figures = by_name.setdefault(name(pid), [0, 0])
+            figures[0] += r[1]
+            figures[1] += r[2]
         for pid in alive:
             if pid not in self.seen:
                 self.seen[pid] = started(pid)
         self.peak_rss_kb = max(self.peak_rss_kb, rss)
+        self.peak_anon_kb = max(self.peak_anon_kb, anon)
         if pss > self.peak_pss_kb:
             self.peak_pss_kb = pss
             self.names_at_peak = sorted(name(p) for p in alive)
+            self.by_name_at_peak = by_name
         self.peak_processes = max(self.peak_processes, len(alive))
 
     def stop(self):

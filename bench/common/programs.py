@@ -3,6 +3,7 @@
 import os
 import shlex
 import shutil
+import subprocess
 import tempfile
 from pathlib import Path
 
@@ -74,11 +75,19 @@ def parse_extra(given, page_url):
 def offline_prefix():
     """Runs a program in a network namespace of its own, with no interface: every remote load
     fails at once, the same way for every program. This machine's name server otherwise stalls
-    about one lookup in thirty for 5 s, which would land at random on one program's run. Needs
-    root; without it programs see the machine's network (and the note says so)."""
-    if os.geteuid() == 0 and shutil.which("unshare"):
-        return ["unshare", "--net"]
-    return []
+    about one lookup in thirty for 5 s, which would land at random on one program's run. As root
+    the namespace is made directly; as a user, inside a user namespace that maps the user to
+    itself (so that the program still runs as that user). Where neither can be made, programs
+    see the machine's network (and the note says so)."""
+    if not shutil.which("unshare"):
+        return []
+    prefix = ["unshare", "--net"] if os.geteuid() == 0 else [
+        "unshare", "--user", "--map-current-user", "--net"]
+    try:
+        made = subprocess.run(prefix + ["true"], capture_output=True, timeout=10).returncode == 0
+    except (OSError, subprocess.SubprocessError):
+        made = False
+    return prefix if made else []
 
 
 def scratch_dir():

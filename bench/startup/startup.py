@@ -7,8 +7,9 @@ by round under one private X server.
 
 Time: from just before the program's exec until the first capture of the window's final picture
 (paint_watch: page area inked, then the picture unchanged for --settle ms).
-Memory: the peak, over the run, of the sums over the program's whole process tree of RSS and of
-PSS from /proc/<pid>/smaps_rollup, sampled every 40 ms until one second after that picture.
+Memory: the peak, over the run, of the sums over the program's whole process tree of RSS, of PSS
+and of anonymous memory from /proc/<pid>/smaps_rollup, sampled every 40 ms until one second after
+that picture; and each process's PSS and anonymous memory at the peak of PSS.
 Network: none by default (see programs.offline_prefix); the remote loads fail at once.
 Ratios: for each round, the first program's figure over each other's, and every program's over
 each baseline present (bare, bare-gtk3, chromium), then the median of those per-round ratios
@@ -56,6 +57,8 @@ def measure(program, x, watch_exe, settle_ms, log, prefix):
             "ms": (float(line[1]) - start) * 1000,
             "rss_mb": sampler.peak_rss_kb / 1024,
             "pss_mb": sampler.peak_pss_kb / 1024,
+            "anon_mb": sampler.peak_anon_kb / 1024,
+            "by_process": {n: [kb / 1024 for kb in f] for n, f in sampler.by_name_at_peak.items()},
             "processes": sampler.peak_processes,
             "tree": sampler.names_at_peak,
             "window": f"{line[2]}x{line[3]}",
@@ -66,7 +69,8 @@ def measure(program, x, watch_exe, settle_ms, log, prefix):
 
 
 FIGURES = [("ms", "time to painted page, ms", "{:.0f}"), ("rss_mb", "peak RSS of the tree, MB", "{:.0f}"),
-           ("pss_mb", "peak PSS of the tree, MB", "{:.0f}")]
+           ("pss_mb", "peak PSS of the tree, MB", "{:.0f}"),
+           ("anon_mb", "peak anonymous of the tree, MB", "{:.0f}")]
 
 
 def spread(values, fmt):
@@ -76,12 +80,22 @@ def spread(values, fmt):
 def report(names, runs, rounds):
     width = max(len(n) for n in names + ["program"]) + 2
     print(f"\nStart-up, {rounds} interleaved rounds: median [min-max]")
-    print(f"{'program':<{width}}" + "".join(f"{title:>30}" for _, title, _ in FIGURES) + "  window, processes")
+    print(f"{'program':<{width}}" + "".join(f"{title:>32}" for _, title, _ in FIGURES) + "  window, processes")
     for name in names:
         row = runs[name]
-        cells = "".join(f"{spread([r[k] for r in row], fmt):>30}" for k, _, fmt in FIGURES)
+        cells = "".join(f"{spread([r[k] for r in row], fmt):>32}" for k, _, fmt in FIGURES)
         last = row[-1]
         print(f"{name:<{width}}{cells}  {last['window']}, {last['processes']}: {' '.join(last['tree'])}")
+    print("\nEach process at the tree's peak of PSS (processes of one name summed): median PSS / anonymous, MB")
+    for name in names:
+        row = runs[name]
+        kinds = sorted({k for r in row for k in r["by_process"]})
+        cells = []
+        for kind in kinds:
+            figures = [r["by_process"].get(kind, [0, 0]) for r in row]
+            cells.append(f"{kind} {statistics.median(f[0] for f in figures):.1f} / "
+                         f"{statistics.median(f[1] for f in figures):.1f}")
+        print(f"{name:<{width}}" + "; ".join(cells))
     print("\nPer-round ratios, median [min-max] over the rounds")
     # The first program against each other, then every program against the baselines present.
     pairs = [(names[0], other) for other in names[1:]]
