@@ -38,6 +38,10 @@ results() {  # results CAPTURE OUT
 differing() { compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1; }
 
 if [[ $kind == wayland ]]; then
+  if ! command -v wtype >/dev/null; then
+    echo "wtype is missing: scripts/install-deps test installs it" >&2
+    exit 1
+  fi
   start_sway_session || exit 1
   trap 'stop_sway_session; rm -rf "$work"' EXIT
   start() { start_program "$log" "$numora"; }
@@ -67,14 +71,16 @@ fi
 # Bounds for a busy machine, not timings.
 start || exit 1
 shot=$work/window.png
-for _ in $(seq 120); do
+deadline=$((SECONDS + 40))
+while ((SECONDS < deadline)); do
   capture "$shot" && [[ -z $(blank_bands "$shot") ]] && break
   sleep 0.5
 done
 check "the whole page is drawn (blank bands listed)" "" "$(blank_bands "$shot")"
 results "$shot" "$work/before.png"
 type_name
-for _ in $(seq 40); do
+deadline=$((SECONDS + 20))
+while ((SECONDS < deadline)); do
   sleep 0.5
   if ! capture "$shot" || ! results "$shot" "$work/after.png"; then continue; fi
   (($(differing "$work/before.png" "$work/after.png") > 100)) && break
