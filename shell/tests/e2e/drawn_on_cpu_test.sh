@@ -44,7 +44,8 @@ if [[ $kind == wayland ]]; then
   fi
   start_sway_session || exit 1
   trap 'stop_sway_session; rm -rf "$work"' EXIT
-  start() { start_program "$log" "$numora"; }
+  # On the output at scale 1, where the capture has the page's own size.
+  start() { sway focus output HEADLESS-1 && start_program "$log" "$numora"; }
   capture() { capture_window_of "$PROGRAM_PID" "$1"; }
   # One virtual keyboard for every key: the program binds a keyboard only once one is there.
   type_name() { wtype -s 1000 -k Tab -s 300 -d 20 "Anna Ozola" -s 200 -k Return; }
