@@ -8,6 +8,7 @@
 namespace numora {
 namespace {
 
+#if GTK_MAJOR_VERSION >= 4
 // Adds `flag` to the flag list in environment variable `name`, keeping the user's own flags.
 void add_flag(const char* name, const char* flag) {
   const char* list = g_getenv(name);
@@ -23,6 +24,7 @@ void add_flag(const char* name, const char* flag) {
   }
   g_setenv(name, (std::string(list) + "," + flag).c_str(), TRUE);
 }
+#endif
 
 // The page is drawn without compositing, so nothing in this process needs GL: GTK 4 then skips
 // probing for it at start, and Mesa writes no shader cache. GTK 4.16 moved the switch from
@@ -50,7 +52,7 @@ bool dmabuf_renderer_off() {
 // pages): WebKitGTK 2.50 and 2.54 look up the main DRM device for the web processes through an
 // EGL display unless a render device is named, and GTK 3 on X11 chooses its visual through GLX.
 // Naming /dev/null gives the web processes no GPU device, which they do not use here: the page is
-// painted in shared memory (on a machine with a GPU too). A user's own device wins. To be
+// painted in shared memory (on a machine with a GPU too). A user's own device or GDK_GL wins. To be
 // measured again on every WebKitGTK upgrade (it is moving drawing without compositing onto its
 // accelerated backing store, which would want the device) and dropped when the DMA-BUF renderer
 // is no longer set off.
@@ -61,7 +63,7 @@ void keep_mesa_out_while_painting_in_shared_memory() {
     g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", TRUE);
   }
 #if GTK_MAJOR_VERSION < 4
-  add_flag("GDK_GL", "disable");
+  g_setenv("GDK_GL", "disable", FALSE);  // a user's own GL flags may ask for GL on purpose
 #endif
 }
 
