@@ -2,11 +2,13 @@
 #include <exception>
 #include <iostream>
 
+#include "linux/termination_request.h"
 #include "menu.h"
 #include "product.h"
 #include "window_shell.h"
 
 int main() {
+  numora::note_termination_signals();  // before anything that leaves something behind
   try {
     return numora::run_window_shell(numora::build_application_menu(),
                                     numora::numora_application_context());

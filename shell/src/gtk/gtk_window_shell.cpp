@@ -17,6 +17,7 @@
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
 #include "linux/display_error.h"
+#include "linux/termination_request.h"
 #include "scheme_handler.h"
 
 namespace numora {
@@ -139,14 +140,16 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
   // Declared first, so that it runs after the application and its web views are gone.
   const SandboxRecordsRemoval remove_records_at_exit;
-  // Before anything that leaves a record: a signal from now on ends the program as a close does.
-  QuitOnTerminationSignals quit_on_signals;
   // Before GLib first reads it, which the bus check does.
   const PrivateRuntimeFolder runtime_folder;
   remove_ended_programs_records();  // before any web process makes records of its own
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   settle_drawing_settings();
+  // The environment is settled: GLib's signal thread, which reads it, may start. A signal noted
+  // before then ends the program here; from now on one ends it as a close does.
+  QuitOnTerminationSignals quit_on_signals;
+  if (termination_requested()) return 0;
   if (!g_application_id_is_valid(context.product.identifier.c_str())) {
     throw std::runtime_error("invalid application identifier " + context.product.identifier);
   }

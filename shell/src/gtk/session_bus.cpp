@@ -2,18 +2,27 @@
 // makes (authenticated, then the bus's Hello), under one deadline for them all. GIO's
 // asynchronous connections share its worker pool, which starts ten threads and adds about one
 // every 100 ms while they block: twenty endpoints that never answer hold up the one after them
-// past the deadline. Every attempt is cancelled and has ended before the variable is set, so that
-// nothing of the check reads the environment while it changes.
+// past the deadline. The attempts run in a child process that reports each outcome as it comes,
+// and is ended once the choice is made or at the deadline: a name lookup cannot be cancelled
+// (getaddrinfo runs to the resolver's own timeout, reading the environment all the while), and
+// only a process can be left behind at once. Nothing of the check then runs in this process when
+// it sets the variable.
 #include "gtk/session_bus.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <glib/gstdio.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -23,6 +32,7 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
+#include "linux/termination_request.h"
 #include "one_line.h"
 
 namespace numora {
@@ -37,48 +47,45 @@ constexpr const char* kNoBus = "disabled:";
 struct Candidate {
   explicit Candidate(std::string entry) : address(std::move(entry)) {}
   std::string address;
-  std::optional<std::string> failure;  // why it does not answer, once that is known
+  std::optional<std::string> failure;    // why it does not answer, once that is known
+  std::optional<std::string> resolving;  // the host name being looked up, while it is
   bool answered = false;
 };
 
-// Shared with the attempts, which all end before it goes.
-struct Check {
-  std::mutex mutex;
-  std::condition_variable changed;
-  std::vector<Candidate> candidates;  // the order a client prefers them in; fixed once tried
-  const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  const Clock::time_point deadline = Clock::now() + kDeadline;
-};
-
-// The attempts' threads: once stopped, or on the way out, every attempt is cancelled and ended.
-class Attempts {
+// How the child tells of its attempts: a line "INDEX KIND TEXT" each, KIND being 'A' (answered),
+// 'F' (failed, TEXT saying why), 'R' (looking up the host name TEXT) or 'r' (looked up).
+class Reports {
  public:
-  explicit Attempts(GCancellable* cancellable) : cancellable_(cancellable) {}
-  Attempts(const Attempts&) = delete;
-  Attempts& operator=(const Attempts&) = delete;
-  ~Attempts() { stop(); }
-
-  template <typename... Arguments>
-  void start(Arguments&&... arguments) {
-    threads_.emplace_back(std::forward<Arguments>(arguments)...);
-  }
-  void stop() {
-    g_cancellable_cancel(cancellable_);
-    for (std::thread& thread : threads_) thread.join();
-    threads_.clear();
+  explicit Reports(int fd) : fd_(fd) {}
+  void send(size_t index, char kind, const std::string& text = "") {
+    const std::string line = std::to_string(index) + " " + kind + " " + one_line(text) + "\n";
+    const std::lock_guard lock(mutex_);
+    for (size_t sent = 0; sent < line.size();) {
+      const ssize_t n = write(fd_, line.data() + sent, line.size() - sent);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      sent += static_cast<size_t>(n);
+    }
   }
 
  private:
-  GCancellable* cancellable_;
-  std::vector<std::thread> threads_;
+  int fd_;
+  std::mutex mutex_;
+};
+
+// What the child's attempts share.
+struct Check {
+  Reports& reports;
+  const Clock::time_point deadline;
+  const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
 };
 
 // The entry with its host given by address, once for each address the name has; the entry itself
-// where it names no host by name. GLib's resolver gives up a name lookup on cancellation but
-// leaves getaddrinfo running in a thread of its pool, reading the environment: the name is looked
-// up here uncancelled, to its end however long the resolver takes, and the connections that
-// follow have nothing to resolve.
-std::vector<std::string> by_address(const std::string& entry, std::optional<std::string>& failure) {
+// where it names no host by name. The name is looked up uncancelled (GLib's resolver would give
+// up on cancellation but leave getaddrinfo running in its pool), and the lookup is told of, since
+// a resolver that does not answer keeps it going past the deadline.
+std::vector<std::string> by_address(const std::string& entry, std::optional<std::string>& failure,
+                                    const std::function<void(const char*)>& looking_up) {
   const size_t colon = entry.find(':');
   const std::string transport = entry.substr(0, colon);
   if (colon == std::string::npos || (transport != "tcp" && transport != "nonce-tcp")) {
@@ -98,8 +105,10 @@ std::vector<std::string> by_address(const std::string& entry, std::optional<std:
 
   const GObjectPtr<GResolver> resolver(g_resolver_get_default());
   GError* raw = nullptr;
+  looking_up(name.get());
   GList* addresses =
       g_resolver_lookup_by_name_with_flags(resolver.get(), name.get(), flags, nullptr, &raw);
+  looking_up(nullptr);
   const ErrorPtr error(raw);
   const std::unique_ptr<GList, decltype(&g_resolver_free_addresses)> owned(
       addresses, g_resolver_free_addresses);
@@ -139,50 +148,81 @@ std::optional<std::string> why_not_a_bus(const std::string& address, const Check
 }
 
 void attempt(Check& check, size_t index, const std::string& address) {
+  const auto looking_up = [&](const char* name) {
+    check.reports.send(index, name ? 'R' : 'r', name ? name : "");
+  };
   std::optional<std::string> failure;
-  for (const std::string& form : by_address(address, failure)) {
+  for (const std::string& form : by_address(address, failure, looking_up)) {
     failure = why_not_a_bus(form, check);
-    if (!failure || g_cancellable_is_cancelled(check.cancellable.get())) break;
+    if (!failure) break;
   }
-  // One that ends once the choice is made, or at the deadline, counts as not answering in time.
-  if (g_cancellable_is_cancelled(check.cancellable.get()) || Clock::now() >= check.deadline) return;
-  {
-    const std::lock_guard lock(check.mutex);
-    Candidate& candidate = check.candidates[index];
-    if (failure) {
-      candidate.failure = failure;
-    } else {
-      candidate.answered = true;
-    }
-  }
-  check.changed.notify_all();
+  check.reports.send(index, failure ? 'F' : 'A', failure.value_or(""));
 }
 
-// Starts an attempt at every candidate GLib takes, and none at one it would start a bus for.
-void start(Check& check, Attempts& attempts) {
-  for (size_t i = 0; i < check.candidates.size(); ++i) {
-    Candidate& candidate = check.candidates[i];
+// The child's whole life: an attempt at every candidate still open, each reported on `fd`.
+[[noreturn]] void run_attempts(const std::vector<Candidate>& candidates, Clock::time_point deadline,
+                               int fd) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // ended with the program, should that end first
+  Reports reports(fd);
+  Check check{.reports = reports, .deadline = deadline};
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].failure) continue;
+    try {
+      threads.emplace_back(attempt, std::ref(check), i, candidates[i].address);
+    } catch (const std::system_error& e) {
+      reports.send(i, 'F', e.what());
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  _exit(0);  // nothing of the program's own runs on the way out
+}
+
+// What GLib does not take, and what it would start a bus for, is out before any attempt.
+void rule_out(std::vector<Candidate>& candidates) {
+  for (Candidate& candidate : candidates) {
     GError* raw = nullptr;
     if (!g_dbus_is_supported_address(candidate.address.c_str(), &raw)) {
       const ErrorPtr error(raw);
       candidate.failure = error->message;
     } else if (g_str_has_prefix(candidate.address.c_str(), "autolaunch:")) {
       candidate.failure = "it would start a bus of its own";
-    } else {
-      try {
-        attempts.start(attempt, std::ref(check), i, candidate.address);
-      } catch (const std::system_error& e) {
-        candidate.failure = e.what();
-      }
     }
+  }
+}
+
+// One line of the child's (see Reports).
+void take_report(std::vector<Candidate>& candidates, const std::string& line) {
+  char* end = nullptr;
+  const unsigned long index = std::strtoul(line.c_str(), &end, 10);
+  if (end == line.c_str() || index >= candidates.size() || end[0] != ' ' || end[1] == '\0') {
+    return;
+  }
+  Candidate& candidate = candidates[index];
+  const std::string text = end[2] == ' ' ? std::string(end + 3) : "";
+  switch (end[1]) {
+    case 'A':
+      candidate.answered = true;
+      break;
+    case 'F':
+      candidate.failure = text;
+      break;
+    case 'R':
+      candidate.resolving = text;
+      break;
+    case 'r':
+      candidate.resolving.reset();
+      break;
+    default:
+      break;
   }
 }
 
 // Whether the choice is made: the first candidate that answered once every one before it has
 // failed or, at the deadline, has not answered either; `chosen` stays empty when none did.
-bool choose(const Check& check, bool expired, std::optional<size_t>& chosen) {
-  for (size_t i = 0; i < check.candidates.size(); ++i) {
-    const Candidate& candidate = check.candidates[i];
+bool choose(const std::vector<Candidate>& candidates, bool expired, std::optional<size_t>& chosen) {
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const Candidate& candidate = candidates[i];
     if (candidate.answered) {
       chosen = i;
       return true;
@@ -213,47 +253,89 @@ std::string why_none(const std::vector<Candidate>& tried, bool variable_set,
   }
   std::string why;
   for (size_t i = 0; i < tried.size() && i < 2; ++i) {
+    const std::string within = " within " + std::to_string(kDeadline.count()) + " ms";
+    const std::string unanswered =
+        tried[i].resolving ? "its host name " + *tried[i].resolving + " was not resolved" + within
+                           : "no answer" + within;
     why += (i ? "; " : "") + one_line(tried[i].address) + ": " +
-           one_line(tried[i].failure.value_or("no answer within " +
-                                              std::to_string(kDeadline.count()) + " ms"));
+           one_line(tried[i].failure.value_or(unanswered));
   }
   if (tried.size() > 2) why += "; and " + std::to_string(tried.size() - 2) + " others";
   return why;
 }
 
+// Runs the attempts in a child and follows its reports until the choice is made, the deadline
+// passes or a termination signal comes; the child is then ended and waited for.
+std::optional<size_t> try_candidates(std::vector<Candidate>& candidates) {
+  std::optional<size_t> chosen;
+  rule_out(candidates);
+  if (choose(candidates, false, chosen)) return chosen;
+  const Clock::time_point deadline = Clock::now() + kDeadline;
+  int fds[2];
+  const pid_t child = pipe2(fds, O_CLOEXEC) == 0 ? fork() : -2;
+  if (child == 0) {
+    close(fds[0]);
+    run_attempts(candidates, deadline, fds[1]);
+  }
+  if (child < 0) {
+    if (child == -1) close(fds[0]);
+    if (child == -1) close(fds[1]);
+    const std::string why = std::string("the check could not start (") + g_strerror(errno) + ")";
+    for (Candidate& candidate : candidates) candidate.failure = candidate.failure.value_or(why);
+    return std::nullopt;
+  }
+  close(fds[1]);
+  std::string pending;
+  bool decided = false;
+  while (!decided && !termination_requested()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd reports = {.fd = fds[0], .events = POLLIN, .revents = 0};
+    const int ready = poll(&reports, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[4096];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the child is done
+    pending.append(buffer, static_cast<size_t>(n));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      take_report(candidates, pending.substr(0, end));
+    }
+    decided = choose(candidates, false, chosen);
+  }
+  if (!decided) choose(candidates, true, chosen);
+  close(fds[0]);
+  kill(child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return chosen;
+}
+
 }  // namespace
 
 std::optional<std::string> settle_session_bus() {
-  Check check;
+  std::vector<Candidate> candidates;
   const char* variable = g_getenv(kVariable);
   const bool variable_set = variable != nullptr;
   if (variable_set) {
     const std::unique_ptr<gchar*, decltype(&g_strfreev)> entries(g_strsplit(variable, ";", -1),
                                                                  g_strfreev);
     for (gchar** entry = entries.get(); *entry != nullptr; ++entry) {
-      if (**entry != '\0') check.candidates.emplace_back(*entry);
+      if (**entry != '\0') candidates.emplace_back(*entry);
     }
   }
   const CharPtr user_bus_path(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
   if (std::optional<std::string> address = user_bus(user_bus_path.get());
       address && g_strcmp0(variable, kNoBus) != 0) {
-    check.candidates.emplace_back(std::move(*address));
+    candidates.emplace_back(std::move(*address));
   }
 
-  Attempts attempts(check.cancellable.get());
-  std::optional<size_t> chosen;
-  {
-    std::unique_lock lock(check.mutex);
-    start(check, attempts);
-    if (!check.changed.wait_until(lock, check.deadline,
-                                  [&] { return choose(check, false, chosen); })) {
-      choose(check, true, chosen);
-    }
-  }
-  attempts.stop();
-  const std::string address = chosen ? check.candidates[*chosen].address : kNoBus;
+  const std::optional<size_t> chosen = try_candidates(candidates);
+  const std::string address = chosen ? candidates[*chosen].address : kNoBus;
   std::optional<std::string> why;
-  if (!chosen) why = why_none(check.candidates, variable_set, user_bus_path.get());
+  if (!chosen) why = why_none(candidates, variable_set, user_bus_path.get());
   g_setenv(kVariable, address.c_str(), TRUE);
   return why;
 }
