@@ -1,15 +1,44 @@
 #include "gtk/single_instance.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
+#include <thread>
 
 #include "one_line.h"
 
 namespace numora {
 namespace {
 
+// How long a second start waits on the running instance, at each of its questions.
+constexpr std::chrono::milliseconds kAnswer{1000};
+
+// Cancels `cancellable` once `after` has passed, unless dropped first. GLib's sync calls block
+// the thread that makes them and take no deadline of their own, so the deadline keeps a thread.
+class CancelAfter {
+ public:
+  CancelAfter(GCancellable* cancellable, std::chrono::milliseconds after)
+      : thread_([this, cancellable, after](const std::stop_token& stop) {
+          std::unique_lock lock(mutex_);
+          woken_.wait_for(lock, stop, after, [] { return false; });
+          if (!stop.stop_requested()) g_cancellable_cancel(cancellable);
+        }) {}
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any woken_;
+  std::jthread thread_;  // last: stopped and joined before the rest goes
+};
+
 void say_unregistered(const std::string& product_name, const std::string& what) {
   std::cerr << product_name << ": " << what << "; running as a single, unregistered instance\n";
+}
+
+std::string silent_instance(const std::string& product_name) {
+  return "the running " + product_name + " does not answer";
 }
 
 // Why the name could not be had, from GLib's error: the bus's own refusal, or the answer (or
@@ -39,13 +68,22 @@ std::string object_path(const std::string& id) {
 // asking the running instance for its actions and waits GLib's 25 s for the answer; the same
 // question, asked first with a short deadline, finds one that is frozen or stopped.
 bool running_instance_silent(GDBusConnection* bus, const std::string& id) {
-  constexpr int kAnswerMs = 1000;
   GError* raw = nullptr;
   const GVariantPtr reply(g_dbus_connection_call_sync(
       bus, id.c_str(), object_path(id).c_str(), "org.gtk.Actions", "DescribeAll", nullptr, nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerMs, nullptr, &raw));
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, static_cast<int>(kAnswer.count()), nullptr, &raw));
   const ErrorPtr error(raw);
   return g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+}
+
+// Registers `application`, handing over where an instance runs. The instance may freeze after
+// answering the question above: GApplication then asks it again and would wait GLib's 25 s, so
+// the attempt is cancelled, with G_IO_ERROR_CANCELLED, once the same deadline has passed. A
+// failed attempt leaves the application unregistered, free to register again.
+bool registered_in_time(GApplication* application, GError** error) {
+  const GObjectPtr<GCancellable> cancellable(g_cancellable_new());
+  const CancelAfter deadline(cancellable.get(), kAnswer);
+  return g_application_register(application, cancellable.get(), error);
 }
 
 }  // namespace
@@ -70,13 +108,15 @@ GObjectPtr<GtkApplication> new_application(const std::string& id, const std::str
     // Registering then makes it the one instance, on no bus, by GApplication's own fallback.
     say_unregistered(product_name, "no session bus answers (" + *why_no_bus + ")");
   } else if (running_instance_silent(bus.get(), id)) {
-    say_unregistered(product_name, "the running " + product_name + " does not answer");
+    say_unregistered(product_name, silent_instance(product_name));
     g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
-  } else if (g_application_register(application, nullptr, &raw)) {
+  } else if (registered_in_time(application, &raw)) {
     return app;
   } else {
     const ErrorPtr error(raw);
-    say_unregistered(product_name, why_not_unique(id, error.get()));
+    say_unregistered(product_name, g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)
+                                       ? silent_instance(product_name)
+                                       : why_not_unique(id, error.get()));
     g_application_set_flags(application, G_APPLICATION_NON_UNIQUE);
   }
   raw = nullptr;

@@ -4,11 +4,14 @@
 # no process behind, and no start runs dbus-launch (one that only notes its calls comes first on
 # PATH). One line on standard error says why the program runs on its own where no bus answers or
 # the name is not to be had; nothing is said where a bus answers. A second start hands over to
-# the first wherever a bus answers, the user's own bus included.
-#   bus_addresses_test.sh PATH-TO-NUMORA APP-ID
+# the first wherever a bus answers, the user's own bus included. A host name the resolver never
+# answers for holds no start up either (the shim, a preload library, plays that resolver).
+#   bus_addresses_test.sh PATH-TO-NUMORA APP-ID PATH-TO-SESSION-FAULTS-SHIM
 set -u
 numora=$1
 app_id=$2
+shim=$3
+FAULT_ENV=()
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 FAILED=0
@@ -140,7 +143,7 @@ launch() {
   local environment=(env -u DBUS_SESSION_BUS_ADDRESS "NUMORA_BUS_CASE=$1"
     "PATH=$scratch/bin:$PATH" "XDG_RUNTIME_DIR=$scratch/runtime-$3")
   [[ $2 == unset ]] || environment+=("DBUS_SESSION_BUS_ADDRESS=$2")
-  "${environment[@]}" "$numora" >>"$scratch/$1.log" 2>&1 &
+  "${environment[@]}" ${FAULT_ENV[@]+"${FAULT_ENV[@]}"} "$numora" >>"$scratch/$1.log" 2>&1 &
   APP_PID=$!
 }
 
@@ -290,6 +293,21 @@ no-bus-asked-for|disabled:|live|no session bus answers
 name-refused|unix:path=$scratch/policy-bus|none|the session bus refused the name
 CASES
 
+# The name the resolver never answers for, first or alone: the start keeps the deadline, and its
+# line says what it waited for.
+FAULT_ENV=("LD_PRELOAD=$shim" NUMORA_FAULT_SILENT_NAME=numora-silent.invalid)
+while IFS='|' read -r name address runtime expected; do
+  one_start "$name" "$(eval echo "\"$address\"")" "$runtime" "$expected"
+  if [[ $expected != - ]]; then
+    check "$name: the line names the lookup" 1 \
+      "$(grep -c 'numora-silent.invalid was not resolved within 500 ms' "$scratch/$name.log")"
+  fi
+done <<'CASES'
+silent-resolver|tcp:host=numora-silent.invalid,port=$closed_port|none|no session bus answers
+good-after-silent-resolver|tcp:host=numora-silent.invalid,port=$closed_port;$own_bus|none|-
+CASES
+FAULT_ENV=()
+
 while IFS='|' read -r name address runtime windows expected; do
   two_starts "$name" "$(eval echo "\"$address\"")" "$runtime" "$windows" "$expected"
 done <<'CASES'
@@ -321,6 +339,57 @@ frozen_first() {  # frozen_first NAME
   finish "$1" "the running Numora does not answer" 1 "$failed_before"
 }
 frozen_first frozen-first
+
+# A first instance that holds the name on the session's own bus, answers the question a second
+# start asks it (its actions) ANSWERS times, and then freezes for good with the name held: its
+# loop never turns again. Its pid in FAKE_PID.
+fake_first() {  # fake_first ANSWERS
+  /usr/bin/python3 -c '
+import sys, time
+from gi.repository import Gio, GLib
+app_id, answers = sys.argv[1], int(sys.argv[2])
+path = "/" + app_id.replace(".", "/").replace("-", "_")
+actions = Gio.DBusNodeInfo.new_for_xml("""<node><interface name="org.gtk.Actions">
+  <method name="DescribeAll"><arg type="a{s(bgav)}" direction="out"/></method>
+</interface></node>""").interfaces[0]
+def on_call(connection, sender, path, interface, method, parameters, invocation):
+    global answers
+    if answers == 0:
+        while True:
+            time.sleep(3600)
+    answers -= 1
+    invocation.return_value(GLib.Variant("(a{s(bgav)})", ({},)))
+loop = GLib.MainLoop()
+Gio.bus_own_name(Gio.BusType.SESSION, app_id, Gio.BusNameOwnerFlags.NONE,
+                 lambda connection, name: connection.register_object(path, actions, on_call),
+                 lambda *a: print("owned", flush=True), lambda *a: loop.quit())
+loop.run()' "$app_id" "$1" >"$scratch/fake-first.log" 2>&1 &
+  FAKE_PID=$!
+  HELPERS+=("$FAKE_PID")
+  [[ $(first_line "$scratch/fake-first.log") == owned ]] || check "a fake first instance holds $app_id" yes no
+}
+
+# Whenever the first freezes, before the second start's first question or after answering it,
+# the second opens a window of its own within a bound far below GLib's 25 s wait for an answer,
+# says that the running Numora does not answer, and closes with status 0.
+while IFS='|' read -r name answers; do
+  failed_before=$FAILED
+  fake_first "$answers"
+  started=$(now_ms)
+  launch "$name" "$own_bus" none
+  second=$APP_PID
+  APP_PID=
+  for _ in $(seq 300); do window_ids Numora | grep -q . && break; sleep 0.1; done
+  check "$name: the second window is up within $((bound + 4000)) ms" yes \
+    "$(within_bound $(($(now_ms) - started)) $((bound + 4000)))"
+  close_each "$name" 1 "$second"
+  finish "$name" "the running Numora does not answer" 1 "$failed_before"
+  kill "$FAKE_PID"
+  wait "$FAKE_PID" 2>/dev/null
+done <<'CASES'
+fake-frozen-at-once|0
+fake-frozen-after-one-answer|1
+CASES
 
 hold_name
 one_start name-taken "$own_bus" none "another program holds the name"
