@@ -1,9 +1,12 @@
 #include "gtk/menu_bar.h"
 
+#include "gtk/application_end.h"
+
 namespace numora {
 namespace {
 
-void on_quit(GSimpleAction*, GVariant*, gpointer app) { g_application_quit(G_APPLICATION(app)); }
+// As a termination signal ends it: the windows and their web views go first.
+void on_quit(GSimpleAction*, GVariant*, gpointer app) { end_application(GTK_APPLICATION(app)); }
 
 // The target is the item's editing command, by WebKit's name for it.
 void on_edit(GSimpleAction*, GVariant* command, gpointer view) {

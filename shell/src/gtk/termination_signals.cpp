@@ -3,7 +3,7 @@
 #include <glib-unix.h>
 #include <signal.h>
 
-#include <memory>
+#include "gtk/application_end.h"
 
 namespace numora {
 namespace {
@@ -11,23 +11,6 @@ namespace {
 bool ignored(int signal_number) {
   struct sigaction action = {};
   return sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
-}
-
-struct WindowListFree {
-  void operator()(GList* windows) const { g_list_free_full(windows, g_object_unref); }
-};
-
-void close_and_quit(GtkApplication* app) {
-  // Held, since a window may take others with it.
-  const std::unique_ptr<GList, WindowListFree> windows(g_list_copy_deep(
-      gtk_application_get_windows(app),
-      [](gconstpointer window, gpointer) { return g_object_ref(const_cast<gpointer>(window)); },
-      nullptr));
-  for (GList* window = windows.get(); window != nullptr; window = window->next) {
-    gtk_compat::destroy_window(GTK_WINDOW(window->data));
-  }
-  // Also before the first window exists, or should anything still hold the application.
-  g_application_quit(G_APPLICATION(app));
 }
 
 }  // namespace
@@ -51,7 +34,7 @@ void QuitOnTerminationSignals::attach(GtkApplication* app) {
   g_idle_add_full(
       G_PRIORITY_HIGH,
       [](gpointer self) {
-        close_and_quit(static_cast<QuitOnTerminationSignals*>(self)->app_);
+        end_application(static_cast<QuitOnTerminationSignals*>(self)->app_);
         return G_SOURCE_REMOVE;
       },
       this, nullptr);
@@ -60,7 +43,7 @@ void QuitOnTerminationSignals::attach(GtkApplication* app) {
 gboolean QuitOnTerminationSignals::on_signal(gpointer self) {
   auto& signals = *static_cast<QuitOnTerminationSignals*>(self);
   if (signals.app_ != nullptr) {
-    close_and_quit(signals.app_);
+    end_application(signals.app_);
   } else {
     signals.requested_ = true;
   }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The program ended from outside, the ways a desktop ends it: SIGTERM (logging out, shutting
-# down), SIGHUP (its terminal closed), SIGINT (Ctrl+C) and an X server that goes away. Each time
+# The program ended the ways a desktop ends it: SIGTERM (logging out, shutting down), SIGHUP (its
+# terminal closed), SIGINT (Ctrl+C), Quit, and an X server that goes away. Each time
 # it ends with the status a desktop expects and leaves no process, nor a record of WebKit's
 # sandbox but after a lost display, whose records go at the next start. A `.flatpak` that is a
 # link, from the start or swapped in while the program runs, leads the removal nowhere: what is
 # behind the link stays whole.
-#   program_end_test.sh PATH-TO-NUMORA
+#   program_end_test.sh PATH-TO-NUMORA PATH-TO-SESSION-FAULTS-SHIM
 set -u
 numora=$1
+shim=$2
 # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
 # shellcheck source-path=SCRIPTDIR source=ended_records.sh
@@ -109,6 +110,14 @@ for signal in TERM HUP INT; do
   expect_records_gone "$name" "$runtime" "$records"
 done
 
+# Quit (Ctrl+Q) ends it the same way.
+name="Ctrl+Q"
+start_noting_records "$name"
+xdotool windowfocus --sync "$(window_ids Numora | head -n1)"
+xdotool key --clearmodifiers ctrl+q
+expect_end "$name" 0 "$pids"
+expect_records_gone "$name" "$runtime" "$records"
+
 # SIGTERM while the program starts, before its window: status 0 all the same, and nothing of it
 # is left, the runtime folder of its own that a missing one brings included. (A signal before
 # main, while the libraries load, still ends it at the default action: nothing is made by then.)
@@ -117,6 +126,18 @@ for delay in 0.15 0.3 0.5; do
   launch "$work/missing"
   sleep "$delay"
   kill -TERM "$APP_PID"
+  expect_end "$name" 0 ""
+  check "$name: the missing runtime folder is not made" no \
+    "$([[ -e $work/missing ]] && echo yes || echo no)"
+  check "$name: nothing is left in the temporary folder" "" "$(ls -A "$work/tmp")"
+done
+
+# A signal at any moment from the first line of main on, each sent from inside the program that
+# many milliseconds after its libraries are loaded (the shim, preloaded): the same.
+for fault in TERM:5 HUP:25 INT:50 TERM:80 TERM:120; do
+  name="SIG${fault%%:*} ${fault#*:} ms after the libraries are loaded"
+  launch "$work/missing" --default-signal=HUP,INT,TERM \
+    "export LD_PRELOAD='$shim' NUMORA_FAULT_SIGNAL=$fault"
   expect_end "$name" 0 ""
   check "$name: the missing runtime folder is not made" no \
     "$([[ -e $work/missing ]] && echo yes || echo no)"
