@@ -55,6 +55,16 @@ TEST(RuntimeFolder, ServesOnlyWhenItIsARealFolderOfThisUsersOwnThatNoOneElseCanE
   EXPECT_EQ("it is a link", runtime_folder_problem((root / "link").c_str()).value_or(""));
   EXPECT_EQ("it is not set", runtime_folder_problem(nullptr).value_or(""));
   EXPECT_EQ("it is not set", runtime_folder_problem("").value_or(""));
+  // A folder fine in every other way whose path leaves its sockets no room.
+  fs::path deep = root / "own";
+  while (deep.native().size() <= kLongestRuntimeFolder) deep /= "deeper";
+  fs::create_directories(deep);
+  ASSERT_EQ(0, chmod(deep.c_str(), 0700));
+  ASSERT_EQ(0, chmod(deep.parent_path().c_str(), 0700));
+  EXPECT_TRUE(runtime_folder_problem(deep.c_str())
+                  .value_or("")
+                  .starts_with("its path is too long for the sockets that go into it"));
+  EXPECT_FALSE(runtime_folder_problem(deep.parent_path().c_str()));
 
   // Another user's folder is made only where the tests run as root.
   if (geteuid() == 0) {

@@ -16,7 +16,9 @@
 #include "gtk/shell_window.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
+#include "linux/base_directories.h"
 #include "linux/display_error.h"
+#include "linux/resource_limits.h"
 #include "linux/termination_request.h"
 #include "scheme_handler.h"
 
@@ -138,6 +140,11 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
                          WindowCreated on_window_created) {
+  // Before anything reads them; nothing is made yet where the limits do not let it start.
+  drop_unusable_base_directories();
+  if (const std::optional<std::string> why = settle_resource_limits()) {
+    throw std::runtime_error(*why);
+  }
   // Declared first, so that it runs after the application and its web views are gone.
   const SandboxRecordsRemoval remove_records_at_exit;
   // Before GLib first reads it, which the bus check does.

@@ -3,9 +3,11 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "gtk/gobject_ptr.h"
 #include "gtk/sandbox_cleanup.h"
@@ -15,6 +17,9 @@
 
 namespace numora {
 namespace {
+
+// Where a folder of its own goes when the temporary folder's path is too long for its sockets.
+constexpr const char* kShortTemporaryFolder = "/tmp";
 
 // The session's Wayland socket, where the display is named relative to `session_folder`, is
 // reached through a link of the same name in `own`: WebKit's sandbox binds the socket it finds
@@ -33,22 +38,27 @@ void keep_wayland_display(const char* session_folder, const char* own) {
 }  // namespace
 
 PrivateRuntimeFolder::PrivateRuntimeFolder() {
-  // What a program killed, or ended by a lost display, left of its own folder.
+  // What a program killed, or ended by a lost display, left of its own folder, in either place.
   remove_ended_programs_runtime_folders(g_get_tmp_dir());
+  if (g_strcmp0(g_get_tmp_dir(), kShortTemporaryFolder) != 0) {
+    remove_ended_programs_runtime_folders(kShortTemporaryFolder);
+  }
   const char* session_folder = g_getenv("XDG_RUNTIME_DIR");
   const std::optional<std::string> why = runtime_folder_problem(session_folder);
   if (!why) return;
   problem_ = "the runtime folder XDG_RUNTIME_DIR" +
              (session_folder && *session_folder ? " (" + one_line(session_folder) + ")" : "") +
              " cannot serve: " + *why;
-  GError* raw = nullptr;
-  const std::string pattern =
+  const std::string name =
       std::string(kPrivateRuntimePrefix) + std::to_string(getpid()) + "-XXXXXX";
-  const CharPtr made(g_dir_make_tmp(pattern.c_str(), &raw));
-  if (!made) {
-    const ErrorPtr error(raw);
-    throw std::runtime_error(*problem_ + ", and no folder of its own can be made (" +
-                             one_line(error->message) + ")");
+  // In the temporary folder, unless its path leaves the sockets no room.
+  std::string parent = g_get_tmp_dir();
+  if (parent.size() + 1 + name.size() > kLongestRuntimeFolder) parent = kShortTemporaryFolder;
+  const CharPtr made(g_build_filename(parent.c_str(), name.c_str(), nullptr));
+  if (std::string_view(made.get()).size() > kLongestRuntimeFolder ||
+      g_mkdtemp_full(made.get(), 0700) == nullptr) {
+    throw std::runtime_error(*problem_ + ", and no folder of its own can be made in " +
+                             one_line(parent) + " (" + one_line(g_strerror(errno)) + ")");
   }
   keep_wayland_display(session_folder, made.get());
   g_setenv("XDG_RUNTIME_DIR", made.get(), TRUE);

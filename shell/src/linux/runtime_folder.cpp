@@ -5,11 +5,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace numora {
 
 std::optional<std::string> runtime_folder_problem(const char* path) {
   if (path == nullptr || *path == '\0') return "it is not set";
+  if (const std::size_t length = std::string_view(path).size(); length > kLongestRuntimeFolder) {
+    return "its path is too long for the sockets that go into it (" + std::to_string(length) +
+           " bytes, at most " + std::to_string(kLongestRuntimeFolder) + ")";
+  }
   struct stat status = {};
   if (lstat(path, &status) != 0) {
     if (errno == ENOENT) return "it does not exist";
