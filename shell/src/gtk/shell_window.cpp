@@ -9,6 +9,7 @@
 #include "gtk/focus_wrap.h"
 #include "gtk/late_menu_keys.h"
 #include "gtk/menu_bar.h"
+#include "gtk/menu_enter.h"
 #include "gtk/menu_names.h"
 #include "gtk/page_state.h"
 #include "gtk/page_view.h"
@@ -258,6 +259,7 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   state.focus_wrap = std::make_unique<FocusWrap>(GTK_WINDOW(window), state.view);
   follow_text_size(state.view);
   hand_late_menu_keys_to_page(menu_bar, state.view);
+  choose_menu_items_by_key(menu_bar);
   name_menus(menu_bar);
   if (description.visible) gtk_compat::show_window(GTK_WINDOW(window));
   if (description.focused) gtk_widget_grab_focus(view);
