@@ -57,7 +57,7 @@ test: PURPOSES += lint package test fuzz
 test: lint build build-asan
 	ctest --preset $(PRESET) --parallel 4
 	ctest --preset asan --parallel 4
-	node --test --test-concurrency=4 tests/
+	node --test --test-concurrency=4 $$(find tests -name '*.test.mjs' | sort)
 
 test-other-backend: build-other-backend
 	ctest --preset other-backend --parallel 4

@@ -42,6 +42,8 @@ while IFS='|' read -r name runtime debug; do
     echo "# $name: left out, no folder of another user's here"
     continue
   fi
+  # Each case from a clean home: nothing an earlier run left can hide what this one leaves.
+  (cd "$home" && find config cache data state runtime tmp -mindepth 1 -delete)
   before=
   case $runtime in
     own) runtime=(XDG_RUNTIME_DIR="$home/runtime") ;;
@@ -84,8 +86,6 @@ while IFS='|' read -r name runtime debug; do
     check "$name: the other user's folder is as it was" "$before" \
       "$(ls -la --time-style=full-iso "$foreign")"
   fi
-  # A run leaves nothing of its own for the next to find.
-  (cd "$home" && rm -rf runtime/dconf runtime/webkitgtk cache/fontconfig)
 done <<'CASES'
 own folder|own|
 own folder, with a debugging flag of the user's own|own|GDK_DEBUG=default-settings
