@@ -1,0 +1,52 @@
+#include "gtk/menu_enter.h"
+
+namespace numora {
+
+#if GTK_MAJOR_VERSION >= 4
+// GTK 4's menus are popovers inside the window, which take these keys themselves.
+void choose_menu_items_by_key(GtkWidget*) {}
+#else
+namespace {
+
+// GTK 3.24 under wlroots compositors (sway): the compositor keeps the keyboard focus on the
+// window while a menu is open, and GTK hands the keys to the menu's own popup window, whose
+// bindings take Enter and Space before the menu sees them. Arrows still move the highlight, but
+// no key chooses the item. So the popup window chooses it here first. Needed while GTK 3 routes
+// these keys so.
+gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+  switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      break;
+    default:
+      return FALSE;
+  }
+  GtkMenuShell* menu = GTK_MENU_SHELL(data);
+  GtkWidget* item = gtk_menu_shell_get_selected_item(menu);
+  if (item == nullptr || !gtk_widget_is_sensitive(item) ||
+      gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)) != nullptr) {
+    return FALSE;
+  }
+  gtk_menu_shell_activate_item(menu, item, TRUE);
+  return TRUE;
+}
+
+}  // namespace
+
+void choose_menu_items_by_key(GtkWidget* menu_bar) {
+  GList* items = gtk_container_get_children(GTK_CONTAINER(menu_bar));
+  for (GList* link = items; link != nullptr; link = link->next) {
+    GtkWidget* menu = gtk_menu_item_get_submenu(GTK_MENU_ITEM(link->data));
+    if (menu == nullptr) continue;
+    // The popup window the menu lives in for as long as it is attached.
+    g_signal_connect_object(gtk_widget_get_toplevel(menu), "key-press-event", G_CALLBACK(on_key),
+                            menu, GConnectFlags{});
+  }
+  g_list_free(items);
+}
+#endif
+
+}  // namespace numora
