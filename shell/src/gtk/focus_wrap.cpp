@@ -13,6 +13,13 @@ bool page_shown(WebKitWebView* view) { return gtk_widget_get_visible(GTK_WIDGET(
 FocusWrap::FocusWrap(GtkWindow* window, WebKitWebView* view) : window_(window), view_(view) {
   add_shell_script(view, "/focus_wrap.js");
   focus_watch_ = gtk_compat::observe_focus(window, on_focus_change, this);
+#if GTK_MAJOR_VERSION >= 4
+  // Before the window's own shortcuts: F10 is the menu bar's.
+  GtkEventController* keys = gtk_event_controller_key_new();
+  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+  g_signal_connect(keys, "key-pressed", G_CALLBACK(on_key), this);
+  gtk_widget_add_controller(GTK_WIDGET(window), keys);  // which takes it, and goes with the window
+#endif
 }
 
 FocusWrap::~FocusWrap() {
@@ -26,8 +33,15 @@ bool FocusWrap::view_is_focus() const { return gtk_window_get_focus(window_) == 
 gboolean FocusWrap::check_focus(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
   wrap.pending_ = 0;
+  GtkWidget* focus = gtk_window_get_focus(wrap.window_);
   // An open menu keeps the focus; once it closes (Escape), the page has it again.
-  if (gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window_))) return G_SOURCE_REMOVE;
+  if (gtk_compat::inside_open_menu(focus)) {
+    wrap.menu_bar_asked_ = false;
+    return G_SOURCE_REMOVE;
+  }
+  // GTK 4.23 and later: F10 only puts the focus on the bar's first item, for Down to open it.
+  if (wrap.menu_bar_asked_ && gtk_compat::on_menu_bar(focus)) return G_SOURCE_REMOVE;
+  wrap.menu_bar_asked_ = false;
   if (page_shown(wrap.view_) && !wrap.view_is_focus()) {
     gtk_widget_grab_focus(GTK_WIDGET(wrap.view_));
   }
@@ -37,8 +51,9 @@ gboolean FocusWrap::check_focus(gpointer data) {
 void FocusWrap::on_focus_change(gpointer data) {
   auto& wrap = *static_cast<FocusWrap*>(data);
   if (wrap.view_is_focus()) return;
+  GtkWidget* focus = gtk_window_get_focus(wrap.window_);
   if (page_shown(wrap.view_) && gtk_window_is_active(wrap.window_) &&
-      !gtk_compat::inside_open_menu(gtk_window_get_focus(wrap.window_))) {
+      !gtk_compat::inside_open_menu(focus) && !gtk_compat::on_menu_bar(focus)) {
     // Sent while the page still holds the key that let the focus out: the page takes its keys
     // one at a time and is sent the next one only once it has handled that one.
     webkit_web_view_evaluate_javascript(wrap.view_, "globalThis.numoraFocusEnter?.()", -1,
@@ -50,6 +65,26 @@ void FocusWrap::on_focus_change(gpointer data) {
   if (wrap.pending_ == 0) {
     wrap.pending_ = g_idle_add_full(G_PRIORITY_HIGH, check_focus, &wrap, nullptr);
   }
+}
+
+// F10 asks for the menu bar; Escape on the bar, with no menu open, gives the focus back to the
+// page, as GTK 3 does.
+gboolean FocusWrap::on_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
+                           gpointer data) {
+  auto& wrap = *static_cast<FocusWrap*>(data);
+  const auto modifiers =
+      static_cast<GdkModifierType>(state & gtk_accelerator_get_default_mod_mask());
+  if (keyval == GDK_KEY_F10 && modifiers == 0) {
+    wrap.menu_bar_asked_ = true;
+    return FALSE;  // GTK opens the bar
+  }
+  if (keyval == GDK_KEY_Escape && gtk_compat::on_menu_bar(gtk_window_get_focus(wrap.window_)) &&
+      page_shown(wrap.view_)) {
+    wrap.menu_bar_asked_ = false;
+    gtk_widget_grab_focus(GTK_WIDGET(wrap.view_));
+    return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace numora

@@ -21,11 +21,15 @@ class FocusWrap {
   bool view_is_focus() const;
   static gboolean check_focus(gpointer data);
   static void on_focus_change(gpointer data);
+  static gboolean on_key(GtkEventControllerKey* keys, guint keyval, guint keycode,
+                         GdkModifierType state, gpointer data);
 
   GtkWindow* window_;
   WebKitWebView* view_;
   gulong focus_watch_ = 0;
   guint pending_ = 0;  // the idle check, while one is due
+  // F10 asked for the menu bar, and no menu has opened since: the focus may stay on the bar.
+  bool menu_bar_asked_ = false;
 };
 
 }  // namespace numora

@@ -249,6 +249,18 @@ void for_each_menu(GtkWidget* menu_bar, Take take) {
 
 // Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the
 // window's focus; GTK 4 menus are popovers in the window.
+// Whether `focus` is on the menu bar itself, not in one of its menus: where F10 puts it on
+// GTK 4.23 and later, before any menu opens.
+inline bool on_menu_bar(GtkWidget* focus) {
+#if GTK_MAJOR_VERSION >= 4
+  return focus != nullptr && gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) == nullptr &&
+         gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER_MENU_BAR) != nullptr;
+#else
+  (void)focus;
+  return false;
+#endif
+}
+
 inline bool inside_open_menu(GtkWidget* focus) {
 #if GTK_MAJOR_VERSION >= 4
   return focus != nullptr && gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) != nullptr;
