@@ -8,11 +8,10 @@ void choose_menu_items_by_key(GtkWidget*) {}
 #else
 namespace {
 
-// GTK 3.24 under wlroots compositors (sway): the compositor keeps the keyboard focus on the
-// window while a menu is open, and GTK hands the keys to the menu's own popup window, whose
-// bindings take Enter and Space before the menu sees them. Arrows still move the highlight, but
-// no key chooses the item. So the popup window chooses it here first. Needed while GTK 3 routes
-// these keys so.
+// GTK 3.24 under wlroots compositors (sway): the compositor leaves the keyboard focus on the
+// window while a menu is open, and GTK then hands the arrows to the menu, which moves its
+// highlight, while Enter and Space choose nothing. The menu's popup window, which sees the keys
+// first, chooses the item itself. Needed while GTK 3 drops these keys there.
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
   switch (event->keyval) {
     case GDK_KEY_Return:
