@@ -39,8 +39,13 @@ gboolean FocusWrap::check_focus(gpointer data) {
     wrap.menu_bar_asked_ = false;
     return G_SOURCE_REMOVE;
   }
-  // GTK 4.23 and later: F10 only puts the focus on the bar's first item, for Down to open it.
-  if (wrap.menu_bar_asked_ && gtk_compat::on_menu_bar(focus)) return G_SOURCE_REMOVE;
+  // GTK 4.23 and later: F10 only puts the focus on the bar's first item. Its menu is opened, as
+  // F10 opens it on GTK 3 and earlier GTK 4; should the item not open, the focus stays on the bar
+  // for Down to open it.
+  if (wrap.menu_bar_asked_ && gtk_compat::on_menu_bar(focus)) {
+    gtk_widget_activate(focus);
+    return G_SOURCE_REMOVE;
+  }
   wrap.menu_bar_asked_ = false;
   if (page_shown(wrap.view_) && !wrap.view_is_focus()) {
     gtk_widget_grab_focus(GTK_WIDGET(wrap.view_));

@@ -50,6 +50,22 @@ XK_ESCAPE = 0xFF1B
 XK_F10 = 0xFFC7
 XK_DOWN = 0xFF54
 
+
+def press_f10():
+    """F10 by the key code of the key that gives it unshifted: asked for the keysym, the registry
+    picks a key and level of its own, which xkeyboard-config 2.48 makes Alt+F10."""
+    import ctypes
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    display = xlib.XOpenDisplay(None)
+    code = xlib.XKeysymToKeycode(ctypes.c_void_p(display), XK_F10) if display else 0
+    if display:
+        xlib.XCloseDisplay(ctypes.c_void_p(display))
+    if code:
+        pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESSRELEASE)
+    else:
+        press_f10()
+
 # The bounds below are safety nets for a busy machine, not timings.
 TREE_BOUND = 60.0
 TEXT_BOUND = 30.0
@@ -477,7 +493,7 @@ def check_menus(window, checks):
 
     opened = not items()
     if opened:  # GTK 4 builds a menu's part of the tree only while the menu is open
-        pyatspi.Registry.generateKeyboardEvent(XK_F10, None, pyatspi.KEY_SYM)
+        press_f10()
     wait_until(TEXT_BOUND, items)
     names = [role_and_name(n)[1] for n in items()]
     if gtk4(window.parent):

@@ -141,7 +141,7 @@ TEST(NetworkProcess, WhenItIsKilledCalculatingAndClearingGoOn) {
 
 // Real key presses through the X server, as a person types them.
 void press(const std::string& keys) {
-  const std::string command = "xdotool key --clearmodifiers " + keys;
+  const std::string command = "xdotool key --clearmodifiers " + test_compat::with_real_f10(keys);
   ASSERT_TRUE(g_spawn_command_line_sync(command.c_str(), nullptr, nullptr, nullptr, nullptr))
       << command;
 }
@@ -283,7 +283,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& keys, int c
   page.run("document.getElementById('entered_text').focus(); true");
   if (focus_after(page, "page:entered_text") != "page:entered_text") return "no start";
   std::string command = "xdotool key --clearmodifiers --delay " + std::to_string(delay_ms);
-  for (int i = 0; i < count; ++i) command += " " + keys;
+  for (int i = 0; i < count; ++i) command += " " + test_compat::with_real_f10(keys);
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
@@ -460,7 +460,9 @@ TEST(KeyboardFocus, MixedBurstsAcrossTheWrapLandWhereSlowPressesLand) {
     int tabs = 0;
     for (const int step : burst.steps) {
       expected = ((expected + step) % count + count) % count;
-      command += step > 0 ? " Tab" : step < 0 ? " shift+Tab" : " F10 Escape";
+      command += step > 0   ? " Tab"
+                 : step < 0 ? " shift+Tab"
+                            : " " + test_compat::with_real_f10("F10 Escape");
       tabs += step != 0 ? 1 : 0;
     }
     const std::string start = "page:" + stops[burst.from_last ? count - 1 : 0];

@@ -2,10 +2,48 @@
 // WebKitGTK 4.1 and 6.0) differ; the product itself needs none of it.
 #pragma once
 
+#include <algorithm>
+#include <string>
+
 #include "gtk/gtk_compat.h"
 #include "gtk/webkit_compat.h"
 
 namespace numora::test_compat {
+
+// F10 as xdotool is to press it: by the key code of the key that gives F10 unshifted. Asked for
+// the keysym, xdotool picks a key and level of its own, which xkeyboard-config 2.48 makes Alt+F10.
+inline std::string f10_key() {
+  GdkKeymapKey* keys = nullptr;
+  int count = 0;
+#if GTK_MAJOR_VERSION >= 4
+  gdk_display_map_keyval(gdk_display_get_default(), GDK_KEY_F10, &keys, &count);
+#else
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                    GDK_KEY_F10, &keys, &count);
+#endif
+  std::string key = "F10";
+  for (int i = 0; i < count; ++i) {
+    if (keys[i].group == 0 && keys[i].level == 0) {
+      key = std::to_string(keys[i].keycode);
+      break;
+    }
+  }
+  g_free(keys);
+  return key;
+}
+
+// `keys` for xdotool, each F10 in it as f10_key() presses it.
+inline std::string with_real_f10(const std::string& keys) {
+  std::string out;
+  size_t start = 0;
+  while (start <= keys.size()) {
+    const size_t end = std::min(keys.find(' ', start), keys.size());
+    const std::string key = keys.substr(start, end - start);
+    out += (out.empty() ? "" : " ") + (key == "F10" ? f10_key() : key);
+    start = end + 1;
+  }
+  return out;
+}
 
 inline bool is_menu_bar(GtkWidget* widget) {
 #if GTK_MAJOR_VERSION >= 4
