@@ -35,7 +35,8 @@ results() {  # results CAPTURE OUT
   convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
     -crop 630x60+0+175 +repage "$2"
 }
-differing() { compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1; }
+# The pixels that differ, as a whole number: ImageMagick 7 prints "368.5 (0.0097)".
+differing() { compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
 
 if [[ $kind == wayland ]]; then
   if ! command -v wtype >/dev/null; then
