@@ -35,8 +35,6 @@ results() {  # results CAPTURE OUT
   convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
     -crop 630x60+0+175 +repage "$2"
 }
-# The pixels that differ, as a whole number: ImageMagick 7 prints "368.5 (0.0097)".
-differing() { compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'; }
 
 if [[ $kind == wayland ]]; then
   if ! command -v wtype >/dev/null; then
@@ -85,9 +83,9 @@ deadline=$((SECONDS + 20))
 while ((SECONDS < deadline)); do
   sleep 0.5
   if ! capture "$shot" || ! results "$shot" "$work/after.png"; then continue; fi
-  (($(differing "$work/before.png" "$work/after.png") > 100)) && break
+  (($(differing_pixels "$work/before.png" "$work/after.png") > 100)) && break
 done
-if (($(differing "$work/before.png" "$work/after.png") > 100)); then
+if (($(differing_pixels "$work/before.png" "$work/after.png") > 100)); then
   check "a typed name and Enter show its results" yes yes
 else
   check "a typed name and Enter show its results" yes "no change in the results"

@@ -34,7 +34,7 @@ results() {  # results OUT
       -crop 630x60+0+175 +repage "$1" 2>/dev/null
 }
 # A repaint of the same text may be antialiased a little differently: "same" allows a few pixels.
-same() { (($(compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 | cut -d' ' -f1) < 40)); }
+same() { (($(differing_pixels "$1" "$2") < 40)); }
 clipboard() { timeout 5 wl-paste --no-newline 2>/dev/null; }
 
 # Starts the program on the output at scale 1 and waits (a bound for a busy machine) until its

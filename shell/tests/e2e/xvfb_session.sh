@@ -5,7 +5,7 @@
 # benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, blank_bands, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
+# wait_for_ink, blank_bands, differing_pixels, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
 # marked_processes, sandbox_state, check_sandbox and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
@@ -135,6 +135,12 @@ blank_bands() {  # blank_bands CAPTURE
     awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001) }' || blank+="$band "
   done
   echo "${blank% }"
+}
+
+# How many pixels of two captures differ by more than 25 %, as a whole number (ImageMagick 7
+# prints "368.5 (0.0097)", 6 "368").
+differing_pixels() {  # differing_pixels A B
+  compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'
 }
 
 # Every process below PID, children first.
