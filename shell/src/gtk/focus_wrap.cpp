@@ -72,6 +72,7 @@ void FocusWrap::on_focus_change(gpointer data) {
   }
 }
 
+#if GTK_MAJOR_VERSION >= 4
 // F10 asks for the menu bar; Escape on the bar, with no menu open, gives the focus back to the
 // page, as GTK 3 does.
 gboolean FocusWrap::on_key(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state,
@@ -91,5 +92,6 @@ gboolean FocusWrap::on_key(GtkEventControllerKey*, guint keyval, guint, GdkModif
   }
   return FALSE;
 }
+#endif
 
 }  // namespace numora

@@ -21,8 +21,10 @@ class FocusWrap {
   bool view_is_focus() const;
   static gboolean check_focus(gpointer data);
   static void on_focus_change(gpointer data);
+#if GTK_MAJOR_VERSION >= 4
   static gboolean on_key(GtkEventControllerKey* keys, guint keyval, guint keycode,
                          GdkModifierType state, gpointer data);
+#endif
 
   GtkWindow* window_;
   WebKitWebView* view_;

@@ -247,8 +247,6 @@ void for_each_menu(GtkWidget* menu_bar, Take take) {
 }
 #endif
 
-// Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the
-// window's focus; GTK 4 menus are popovers in the window.
 // Whether `focus` is on the menu bar itself, not in one of its menus: where F10 puts it on
 // GTK 4.23 and later, before any menu opens.
 inline bool on_menu_bar(GtkWidget* focus) {
@@ -261,6 +259,8 @@ inline bool on_menu_bar(GtkWidget* focus) {
 #endif
 }
 
+// Whether `focus` is inside an open menu. GTK 3 menus hold their own grab and never take the
+// window's focus; GTK 4 menus are popovers in the window.
 inline bool inside_open_menu(GtkWidget* focus) {
 #if GTK_MAJOR_VERSION >= 4
   return focus != nullptr && gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) != nullptr;

@@ -73,11 +73,10 @@ class Reports {
   std::mutex mutex_;
 };
 
-// What the child's attempts share.
+// What the child's attempts share. Nothing is cancelled: the child is ended instead.
 struct Check {
   Reports& reports;
   const Clock::time_point deadline;
-  const GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
 };
 
 // The entry with its host given by address, once for each address the name has; the entry itself
@@ -129,20 +128,18 @@ std::vector<std::string> by_address(const std::string& entry, std::optional<std:
 
 // Why `address` is not a bus that answers by the deadline; nothing when it is. The connection is
 // dropped, which closes it: GApplication makes its own. The Hello is asked here rather than by the
-// connection's own start, which waits GLib's 25 s for it whatever the cancellable says.
+// connection's own start, which waits GLib's 25 s for it however it is cancelled.
 std::optional<std::string> why_not_a_bus(const std::string& address, const Check& check) {
   GError* raw = nullptr;
   const GObjectPtr<GDBusConnection> connection(g_dbus_connection_new_for_address_sync(
-      address.c_str(), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr,
-      check.cancellable.get(), &raw));
+      address.c_str(), G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT, nullptr, nullptr, &raw));
   if (!connection) return ErrorPtr(raw)->message;
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(check.deadline - Clock::now());
   const GVariantPtr reply(g_dbus_connection_call_sync(
       connection.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
       "Hello", nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
-      static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)),
-      check.cancellable.get(), &raw));
+      static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 1)), nullptr, &raw));
   if (!reply) return ErrorPtr(raw)->message;
   return std::nullopt;
 }
@@ -271,18 +268,24 @@ std::optional<size_t> try_candidates(std::vector<Candidate>& candidates) {
   rule_out(candidates);
   if (choose(candidates, false, chosen)) return chosen;
   const Clock::time_point deadline = Clock::now() + kDeadline;
+  const auto not_started = [&candidates] {
+    const std::string why = std::string("the check could not start (") + g_strerror(errno) + ")";
+    for (Candidate& candidate : candidates) candidate.failure = candidate.failure.value_or(why);
+    return std::nullopt;
+  };
   int fds[2];
-  const pid_t child = pipe2(fds, O_CLOEXEC) == 0 ? fork() : -2;
+  if (pipe2(fds, O_CLOEXEC) != 0) return not_started();
+  const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
     run_attempts(candidates, deadline, fds[1]);
   }
   if (child < 0) {
-    if (child == -1) close(fds[0]);
-    if (child == -1) close(fds[1]);
-    const std::string why = std::string("the check could not start (") + g_strerror(errno) + ")";
-    for (Candidate& candidate : candidates) candidate.failure = candidate.failure.value_or(why);
-    return std::nullopt;
+    const int error = errno;
+    close(fds[0]);
+    close(fds[1]);
+    errno = error;
+    return not_started();
   }
   close(fds[1]);
   std::string pending;

@@ -21,16 +21,16 @@ constexpr std::chrono::milliseconds kAnswer{1000};
 class CancelAfter {
  public:
   CancelAfter(GCancellable* cancellable, std::chrono::milliseconds after)
-      : thread_([this, cancellable, after](const std::stop_token& stop) {
-          std::unique_lock lock(mutex_);
-          woken_.wait_for(lock, stop, after, [] { return false; });
+      : thread_([cancellable, after](const std::stop_token& stop) {
+          std::mutex mutex;
+          std::condition_variable_any woken;
+          std::unique_lock lock(mutex);
+          woken.wait_for(lock, stop, after, [] { return false; });
           if (!stop.stop_requested()) g_cancellable_cancel(cancellable);
         }) {}
 
  private:
-  std::mutex mutex_;
-  std::condition_variable_any woken_;
-  std::jthread thread_;  // last: stopped and joined before the rest goes
+  std::jthread thread_;  // stopped and joined as it goes
 };
 
 void say_unregistered(const std::string& product_name, const std::string& what) {

@@ -30,11 +30,6 @@ mesa_libraries() {  # mesa_libraries PID
     tr '\n' ' ' | sed 's/ $//'
 }
 
-# The letter calculator's results, from a capture of the window.
-results() {  # results CAPTURE OUT
-  convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
-    -crop 630x60+0+175 +repage "$2"
-}
 
 if [[ $kind == wayland ]]; then
   if ! command -v wtype >/dev/null; then
@@ -77,12 +72,12 @@ while ((SECONDS < deadline)); do
   sleep 0.5
 done
 check "the whole page is drawn (blank bands listed)" "" "$(blank_bands "$shot")"
-results "$shot" "$work/before.png"
+letter_results "$shot" "$work/before.png"
 type_name
 deadline=$((SECONDS + 20))
 while ((SECONDS < deadline)); do
   sleep 0.5
-  if ! capture "$shot" || ! results "$shot" "$work/after.png"; then continue; fi
+  if ! capture "$shot" || ! letter_results "$shot" "$work/after.png"; then continue; fi
   (($(differing_pixels "$work/before.png" "$work/after.png") > 100)) && break
 done
 if (($(differing_pixels "$work/before.png" "$work/after.png") > 100)); then

@@ -26,12 +26,9 @@ trap 'stop_sway_session; rm -rf "$work"' EXIT
 log=$work/log
 name="Anna Ozola"
 
-# The letter calculator's results ("Skaitļi pēc vārda" and "Summa"), from a capture of the
-# window: no caret blinks there.
+# The letter calculator's results now, in OUT.
 results() {  # results OUT
-  capture_window_of "$PROGRAM_PID" "$work/window.png" &&
-    convert "$work/window.png" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
-      -crop 630x60+0+175 +repage "$1" 2>/dev/null
+  capture_window_of "$PROGRAM_PID" "$work/window.png" && letter_results "$work/window.png" "$1"
 }
 # A repaint of the same text may be antialiased a little differently: "same" allows a few pixels.
 same() { (($(differing_pixels "$1" "$2") < 40)); }

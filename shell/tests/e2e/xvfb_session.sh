@@ -5,7 +5,7 @@
 # benchmarks.
 #
 # Sourced: provides start_x_session [--wm], stop_x_session, window_ids, wait_for_window,
-# wait_for_ink, blank_bands, differing_pixels, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
+# wait_for_ink, blank_bands, letter_results, differing_pixels, settled, wait_for_exit (sets EXIT_STATUS), descendants, processes_left,
 # marked_processes, sandbox_state, check_sandbox and check (sets FAILED).
 # Run: xvfb_session.sh [--wm] COMMAND... runs COMMAND in a session of its own, with DISPLAY set,
 # and exits with its status.
@@ -135,6 +135,13 @@ blank_bands() {  # blank_bands CAPTURE
     awk -v v="${ink:-0}" 'BEGIN { exit !(v > 0.001) }' || blank+="$band "
   done
   echo "${blank% }"
+}
+
+# The letter calculator's results ("Skaitļi pēc vārda" and "Summa") from a capture of the window,
+# as an image in OUT: no caret blinks there.
+letter_results() {  # letter_results CAPTURE OUT
+  convert "$1" -gravity South -crop 650x720+0+0 +repage -gravity NorthWest \
+    -crop 630x60+0+175 +repage "$2" 2>/dev/null
 }
 
 # How many pixels of two captures differ by more than 25 %, as a whole number (ImageMagick 7
