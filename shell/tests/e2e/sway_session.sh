@@ -4,8 +4,9 @@
 # every window floating at its own size with no border. sway draws the title bar (server-side
 # decorations) and has no keyboard or pointer. Ended on exit.
 #
-# Sourced: provides start_sway_session (exits 77 where sway cannot run at all), stop_sway_session,
-# sway (swaymsg), window_geometry and capture_window_of.
+# Sourced: provides start_sway_session (exits 77 where sway cannot run at all, or draws no web
+# view at all), stop_sway_session, sway (swaymsg), window_geometry and capture_window_of. The
+# bare page window (BARE_PAGE_WINDOW, its path) tells whether sway draws a web view.
 
 # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
 source "$(dirname "${BASH_SOURCE[0]}")/wayland_session.sh"
@@ -57,6 +58,34 @@ start_sway_session() {
   fi
   export SWAYSOCK
   use_wayland_display "$SWAY_RUNTIME" "$socket"
+  skip_unless_web_views_drawn
+}
+
+# Where sway shows a bare web view of the same stack blank (sway 1.12 with WebKitGTK 6.0 on the
+# CPU), no test of the program's window can pass, whatever the program does: skipped, with why.
+skip_unless_web_views_drawn() {
+  local shot=$SWAY_RUNTIME/bare.png means='' drawn=0 deadline=$((SECONDS + 30))
+  if [[ ! -x ${BARE_PAGE_WINDOW:-} ]]; then
+    echo "BARE_PAGE_WINDOW must name the bare page window" >&2
+    return 1
+  fi
+  sway focus output HEADLESS-1
+  start_program "$SWAY_RUNTIME/bare.log" "$BARE_PAGE_WINDOW" \
+    'data:text/html,<body style="background:%23f00">' || return 1
+  while ((SECONDS < deadline)); do
+    if capture_window_of "$PROGRAM_PID" "$shot"; then
+      means=$(convert "$shot" -format '%[fx:mean.r] %[fx:mean.g]' info: 2>/dev/null)
+      awk -v r="${means% *}" -v g="${means#* }" 'BEGIN { exit !(r > 0.5 && g < 0.5) }' &&
+        { drawn=1; break; }
+    fi
+    sleep 0.5
+  done
+  end_program
+  if ((!drawn)); then
+    echo "skipped: $(sway --version 2>&1) leaves a bare web view of this WebKitGTK blank" \
+      "(a red page captured with red and green means ${means:-of no capture})" >&2
+    exit 77
+  fi
 }
 
 stop_sway_session() { stop_compositor_session "${SWAY_PID:-}" "${SWAY_RUNTIME:-}"; }

@@ -4,6 +4,18 @@
 # session of its own, told the zoom and the web view's size to expect on this backend.
 #   text_size_test.sh PATH-TO-PAGE_E2E BACKEND (gtk3 or gtk4)
 set -u
+# Inside the case's bus: the portal must serve the keyfile's factor before the program runs.
+if [[ $1 == --through-portal ]]; then
+  served=$(gdbus call --session --dest org.freedesktop.portal.Desktop \
+    --object-path /org/freedesktop/portal/desktop --method org.freedesktop.portal.Settings.Read \
+    org.gnome.desktop.interface text-scaling-factor 2>&1)
+  if [[ $served != "(<<$2>>,)" ]]; then
+    echo "the desktop portal does not serve the text scaling factor $2: $served" >&2
+    exit 1
+  fi
+  shift 2
+  exec "$@"
+fi
 program=$1
 backend=$2
 here=$(dirname "$0")
@@ -22,7 +34,9 @@ run_case() {  # run_case SESSION SCREEN SETTING ZOOM AREA ENV...
     # shellcheck source-path=SCRIPTDIR source=wayland_session.sh
     source "$here/wayland_session.sh"
     start_wayland_session || return 1
-    run=(dbus-run-session --)
+    # From GTK 4.21 the Wayland backend reads the desktop's settings only from the desktop portal,
+    # whose GTK backend serves them from GSettings: the case's bus runs both, as a desktop's does.
+    run=(dbus-run-session -- bash "$here/text_size_test.sh" --through-portal "${setting#*:}")
   else
     # shellcheck source-path=SCRIPTDIR source=xvfb_session.sh
     source "$here/xvfb_session.sh"
@@ -30,7 +44,8 @@ run_case() {  # run_case SESSION SCREEN SETTING ZOOM AREA ENV...
   fi
   # GSettings in a keyfile of the case's own: no desktop's own setting reaches the program.
   config=$(mktemp -d)
-  mkdir -p "$config/glib-2.0/settings"
+  mkdir -p "$config/glib-2.0/settings" "$config/xdg-desktop-portal"
+  printf '[preferred]\ndefault=gtk\n' >"$config/xdg-desktop-portal/portals.conf"
   printf '[org/gnome/desktop/interface]\n' >"$config/glib-2.0/settings/keyfile"
   case $setting in
     Xft.dpi:*) xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi: ${setting#*:}" ;;
