@@ -23,7 +23,11 @@ gboolean on_key(GtkEventControllerKey* keys, guint, guint, GdkModifierType, gpoi
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(root));
   GtkWidget* menu = focus != nullptr ? gtk_widget_get_ancestor(focus, GTK_TYPE_POPOVER) : nullptr;
   if (menu != nullptr && gtk_widget_get_mapped(menu)) return FALSE;
+  // Deprecated from GTK 4.24 for an editable's input interceptor, which only a text field can
+  // be: nothing else hands a key event on to a web view.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   return gtk_event_controller_key_forward(keys, view);
+  G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void on_key_released(GtkEventControllerKey* keys, guint keyval, guint keycode,

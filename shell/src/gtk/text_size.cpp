@@ -61,7 +61,10 @@ std::optional<GdkRectangle> work_area(GtkWindow* window) {
   if (monitor == nullptr) return std::nullopt;
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_MONITOR(monitor)) {
+    // Deprecated from GTK 4.18 with no successor: GTK 4 has no portable work area.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gdk_x11_monitor_get_workarea(monitor, &area);
+    G_GNUC_END_IGNORE_DEPRECATIONS
     return area;
   }
 #endif
