@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's own process draws without GL: while its window shows the whole page and typing
 # into the page calculates, it maps none of Mesa's GL drivers nor LLVM, on X (Xvfb) or on Wayland
-# (a headless sway, typed into through a virtual keyboard). On X also: a render device or a
-# DMA-BUF renderer the user chose is left as chosen.
+# (a headless sway, typed into through a virtual keyboard). On Wayland also: the page is drawn
+# without a settings portal; on X: a render device or a DMA-BUF renderer the user chose is left as
+# chosen.
 #   drawn_on_cpu_test.sh [--wayland] PATH-TO-NUMORA
 set -u
 kind=x11
@@ -63,14 +64,19 @@ else
   }
 fi
 
-# Bounds for a busy machine, not timings.
-start || exit 1
+# Until the whole page shows in a capture in $shot, or 40 s (a bound for a busy machine).
 shot=$work/window.png
-deadline=$((SECONDS + 40))
-while ((SECONDS < deadline)); do
-  capture "$shot" && [[ -z $(blank_bands "$shot") ]] && break
-  sleep 0.5
-done
+wait_until_drawn() {
+  local deadline=$((SECONDS + 40))
+  while ((SECONDS < deadline)); do
+    capture "$shot" && [[ -z $(blank_bands "$shot") ]] && return
+    sleep 0.5
+  done
+}
+
+# A bound for a busy machine, not a timing.
+start || exit 1
+wait_until_drawn
 check "the whole page is drawn (blank bands listed)" "" "$(blank_bands "$shot")"
 letter_results "$shot" "$work/before.png"
 type_name
@@ -101,6 +107,16 @@ helper_device() {  # helper_device PID: as its network process was given it
   [[ -n $helper ]] || return
   tr '\0' '\n' <"/proc/$helper/environ" | sed -n 's/^WEBKIT_WEB_RENDER_DEVICE_FILE=//p'
 }
+# Without the desktop's settings portal, where GTK 4.21 and later read the font resolution from
+# on Wayland (GTK keeps from it when asked to).
+if [[ $kind == wayland ]]; then
+  sway focus output HEADLESS-1 && start_program "$log" env GDK_DEBUG=no-portals "$numora"
+  wait_until_drawn
+  check "without a settings portal the whole page is drawn (blank bands listed)" "" \
+    "$(blank_bands "$shot")"
+  end_program
+fi
+
 if [[ $kind == x11 ]]; then
   while IFS='|' read -r setting device; do
     env "$setting" "$numora" >"$log" 2>&1 &
