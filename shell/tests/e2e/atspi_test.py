@@ -64,7 +64,7 @@ def press_f10():
     if code:
         pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_PRESSRELEASE)
     else:
-        press_f10()
+        pyatspi.Registry.generateKeyboardEvent(XK_F10, None, pyatspi.KEY_SYM)
 
 # The bounds below are safety nets for a busy machine, not timings.
 TREE_BOUND = 60.0

@@ -67,6 +67,26 @@ for _ in $(seq 20); do
 done
 check "Ctrl-V brings the text back" same "$(same_results pasted typed)"
 
+# F10 and Escape from the page: the menu bar as it was, nothing highlighted in it (GTK 4.24 left
+# its first item highlighted once the shell gave the focus back), and the next keys in the field.
+# shellcheck disable=SC2317,SC2329  # called through settled
+bar() { capture_window "$id" | convert png:- -crop 650x24+0+0 +repage "${1:-rgb:-}"; }
+# shellcheck disable=SC2317,SC2329
+bar_sum() { bar | md5sum; }
+settled bar_sum >/dev/null
+bar "$shots/before-f10.png"
+key "$(f10_keycode)"
+key Escape
+settled bar_sum >/dev/null
+bar "$shots/after-escape.png"
+check "F10 then Escape leaves nothing highlighted in the menu bar" 0 \
+  "$(differing_pixels "$shots/before-f10.png" "$shots/after-escape.png")"
+key BackSpace
+key Return
+results after-menu
+check "after F10 and Escape the keys reach the field" "differing" \
+  "$(same_results after-menu typed | cut -d' ' -f1)"
+
 key ctrl+q
 wait_for_exit "$APP_PID"
 check "Ctrl-Q ends the program with status 0" 0 "$EXIT_STATUS"

@@ -150,6 +150,16 @@ differing_pixels() {  # differing_pixels A B
   compare -metric AE -fuzz 25% "$1" "$2" null: 2>&1 | awk '{ printf "%d", $1 }'
 }
 
+# The key code of the key that gives F10 unshifted, for xdotool: asked for the keysym, xdotool
+# picks a key and level of its own, which xkeyboard-config 2.48 makes Alt+F10.
+f10_keycode() {
+  python3 -c 'import ctypes
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+d = x.XOpenDisplay(None)
+print(x.XKeysymToKeycode(ctypes.c_void_p(d), 0xFFC7) or "F10" if d else "F10")'
+}
+
 # Every process below PID, children first.
 descendants() {
   local pids=$1 children all=""
