@@ -36,20 +36,6 @@ MenuDescription build_application_menu() {
   };
 }
 
-const StandardItem& standard_item_of(StandardAction action) {
-  static constexpr StandardItem kItems[] = {
-      {StandardAction::kQuit, "Quit", 'q', ""},
-      {StandardAction::kCut, "Cut", 'x', "Cut"},
-      {StandardAction::kCopy, "Copy", 'c', "Copy"},
-      {StandardAction::kPaste, "Paste", 'v', "Paste"},
-      {StandardAction::kSelectAll, "Select All", 'a', "SelectAll"},
-  };
-  for (const StandardItem& item : kItems) {
-    if (item.action == action) return item;
-  }
-  return kItems[0];
-}
-
 std::string standard_item_title(StandardAction action, std::string_view display_name) {
   const StandardItem& item = standard_item_of(action);
   if (action != StandardAction::kQuit) return std::string(item.title);
