@@ -12,7 +12,8 @@ namespace numora {
 // The fixed set of standard items a window shell provides.
 enum class StandardAction { kQuit, kCut, kCopy, kPaste, kSelectAll };
 // One past the last action above: the item table has exactly this many rows.
-inline constexpr std::size_t kStandardActionCount = 5;
+inline constexpr std::size_t kStandardActionCount =
+    static_cast<std::size_t>(StandardAction::kSelectAll) + 1;
 
 struct MenuEntry {
   enum class Kind { kSubmenu, kStandardItem };
