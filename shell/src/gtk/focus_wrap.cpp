@@ -1,5 +1,6 @@
 #include "gtk/focus_wrap.h"
 
+#include "gtk/gtk_workarounds.h"
 #include "gtk/shell_script.h"
 
 namespace numora {
@@ -14,11 +15,13 @@ FocusWrap::FocusWrap(GtkWindow* window, WebKitWebView* view) : window_(window), 
   add_shell_script(view, "/focus_wrap.js");
   focus_watch_ = gtk_compat::observe_focus(window, on_focus_change, this);
 #if GTK_MAJOR_VERSION >= 4
-  // Before the window's own shortcuts: F10 is the menu bar's.
-  GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
-  g_signal_connect(keys, "key-pressed", G_CALLBACK(on_key), this);
-  gtk_widget_add_controller(GTK_WIDGET(window), keys);  // which takes it, and goes with the window
+  if (gtk_workarounds::f10_only_focuses_menu_bar()) {
+    // Before the window's own shortcuts: F10 is the menu bar's.
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(on_key), this);
+    gtk_widget_add_controller(GTK_WIDGET(window), keys);  // which takes it, and goes with it
+  }
 #endif
 }
 

@@ -191,47 +191,6 @@ inline gulong observe_focus(GtkWindow* window, void (*on_change)(gpointer), gpoi
 #endif
 }
 
-// WebKitGTK 6.0 (2.50 and 2.54 seen) keeps a text view of its own inside the web view, of no
-// size and with no name: Tab would stop at it, and a screen reader with it, beside the page, whose
-// own tree it reads. The page's keys go to the web view itself, which hands each of them to that
-// view as well, to learn the key's editing command from its key bindings; the view's buffer takes
-// none of their text (kept, a screen reader would hear it as the view's text changing), while the
-// view stays editable: read-only, GTK 4.18's view no longer names Cut. Can go once
-// WebKit keeps that view out of the focus chain and the accessible tree and its buffer empty.
-inline void hide_view_internals(GtkWidget* view) {
-#if GTK_MAJOR_VERSION >= 4
-  // GTK sets the state anew whenever the text view is shown, and WebKit may make the view only
-  // once the web view is shown (GTK 4.18), so both are looked at again then.
-  static constexpr auto hide = +[](GtkWidget* widget) {
-    gtk_accessible_update_state(GTK_ACCESSIBLE(widget), GTK_ACCESSIBLE_STATE_HIDDEN, TRUE, -1);
-  };
-  static constexpr auto hide_children = +[](GtkWidget* view) {
-    for (GtkWidget* child = gtk_widget_get_first_child(view); child != nullptr;
-         child = gtk_widget_get_next_sibling(child)) {
-      if (!GTK_IS_TEXT_VIEW(child)) continue;
-      hide(child);
-      if (g_signal_handler_find(child, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                reinterpret_cast<gpointer>(hide), nullptr) != 0) {
-        continue;  // taken care of already
-      }
-      gtk_widget_set_focusable(child, FALSE);
-      g_signal_connect(child, "map", G_CALLBACK(hide), nullptr);
-      g_signal_connect(child, "notify::visible",
-                       G_CALLBACK(+[](GtkWidget* widget, GParamSpec*) { hide(widget); }), nullptr);
-      g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(child)), "insert-text",
-                       G_CALLBACK(+[](GtkTextBuffer* buffer, GtkTextIter*, char*, int, gpointer) {
-                         g_signal_stop_emission_by_name(buffer, "insert-text");
-                       }),
-                       nullptr);
-    }
-  };
-  hide_children(view);
-  g_signal_connect(view, "map", G_CALLBACK(hide_children), nullptr);
-#else
-  (void)view;
-#endif
-}
-
 #if GTK_MAJOR_VERSION >= 4
 // Calls `take(item, popover)` for each menu of a GTK 4 menu bar: each item of the bar holds its
 // menu's popover.

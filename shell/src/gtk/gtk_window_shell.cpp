@@ -7,7 +7,6 @@
 #include <string>
 
 #include "gtk/drawing_settings.h"
-#include "gtk/gstreamer_settings.h"
 #include "gtk/menu_bar.h"
 #include "gtk/private_runtime.h"
 #include "gtk/reader_watch.h"
@@ -17,6 +16,7 @@
 #include "gtk/shell_window.h"
 #include "gtk/single_instance.h"
 #include "gtk/termination_signals.h"
+#include "gtk/webkit_workarounds.h"
 #include "linux/base_directories.h"
 #include "linux/display_error.h"
 #include "linux/resource_limits.h"
@@ -154,7 +154,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   settle_drawing_settings();
-  settle_gstreamer_settings();
+  webkit_workarounds::keep_gstreamer_registry_unwritten();
   // The environment is settled: GLib's signal thread, which reads it, may start. A signal noted
   // before then ends the program here; from now on one ends it as a close does.
   QuitOnTerminationSignals quit_on_signals;

@@ -4,7 +4,7 @@
 
 #include "gtk/gtk_compat.h"
 #include "gtk/option_menu.h"
-#include "gtk/scale_repaint.h"
+#include "gtk/webkit_workarounds.h"
 #include "url_path.h"
 
 namespace numora {
@@ -48,9 +48,9 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
   g_signal_connect_data(
       view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(origin),
       [](gpointer kept, GClosure*) { delete static_cast<std::string*>(kept); }, GConnectFlags{});
-  gtk_compat::hide_view_internals(widget);
+  webkit_workarounds::hide_inner_text_view(widget);
   show_option_lists(view);
-  repaint_whole_on_scale_change(view);
+  webkit_workarounds::repaint_whole_on_scale_change(view);
   return widget;
 }
 

@@ -7,9 +7,8 @@
 #include <utility>
 
 #include "gtk/focus_wrap.h"
-#include "gtk/late_menu_keys.h"
+#include "gtk/gtk_workarounds.h"
 #include "gtk/menu_bar.h"
-#include "gtk/menu_enter.h"
 #include "gtk/menu_names.h"
 #include "gtk/page_state.h"
 #include "gtk/page_view.h"
@@ -123,7 +122,8 @@ void show_message(NumoraWindow* window, Clock::time_point reload_at) {
   state.reload_at = reload_at;
   gtk_stack_set_visible_child(GTK_STACK(state.stack), state.message->box);
   gtk_widget_set_visible(GTK_WIDGET(state.view), FALSE);
-  // Hiding the view does not move the focus off it on every GTK version: the button takes it.
+  // GTK 4.8 and 4.18 leave the focus on a hidden view, which goes on taking keys: the button
+  // takes it.
   gtk_widget_grab_focus(state.message->button);
   arm_timer(window);
 }
@@ -258,8 +258,8 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   gtk_compat::set_accessible_name(view, description.title);
   state.focus_wrap = std::make_unique<FocusWrap>(GTK_WINDOW(window), state.view);
   follow_text_size(state.view);
-  hand_late_menu_keys_to_page(menu_bar, state.view);
-  choose_menu_items_by_key(menu_bar);
+  gtk_workarounds::hand_late_menu_keys_to_page(menu_bar, state.view);
+  gtk_workarounds::choose_menu_items_by_key(menu_bar);
   name_menus(menu_bar);
   if (description.visible) gtk_compat::show_window(GTK_WINDOW(window));
   if (description.focused) gtk_widget_grab_focus(view);

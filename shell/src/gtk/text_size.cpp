@@ -4,6 +4,7 @@
 
 #include "gtk/gdk_backends.h"
 #include "gtk/gobject_ptr.h"
+#include "gtk/webkit_workarounds.h"
 
 namespace numora {
 namespace {
@@ -85,15 +86,8 @@ std::optional<GdkRectangle> work_area(GtkWindow* window) {
 }  // namespace
 
 void follow_text_size(WebKitWebView* view) {
-#if GTK_MAJOR_VERSION >= 4
-  // GTK 4.21 and later read the font resolution on Wayland only from the desktop's settings
-  // portal; without one it stays unknown (-1), and WebKitGTK 2.52 under sway then draws no page
-  // at all. Unknown means the normal 96 dpi, which GTK would have taken before.
-  GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
-  int dpi = 0;
-  g_object_get(settings, "gtk-xft-dpi", &dpi, nullptr);
-  if (dpi <= 0) g_object_set(settings, "gtk-xft-dpi", 96 * 1024, nullptr);
-#endif
+  webkit_workarounds::give_unknown_font_resolution_its_default(
+      gtk_widget_get_settings(GTK_WIDGET(view)));
   set_zoom_level(view);
   // WebKit follows both itself, and the zoom level with it. Disconnected when the view goes.
   g_signal_connect_object(gtk_widget_get_settings(GTK_WIDGET(view)), "notify::gtk-xft-dpi",
