@@ -29,12 +29,12 @@ namespace {
 // Everything the running application needs. `source` points into `origin`, so a Shell is never
 // copied or moved.
 struct Shell {
-  Shell(MenuDescription menu_description, ApplicationContext app_context, WindowCreated hook)
+  Shell(MenuDescription menu_description, ApplicationContext app_context, ShellTestSetup setup)
       : menu(std::move(menu_description)),
         context(std::move(app_context)),
         origin(scheme_origin(context)),
         source{.table = context.resources, .origin = origin},
-        on_window_created(std::move(hook)) {}
+        test_setup(std::move(setup)) {}
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -42,7 +42,7 @@ struct Shell {
   const ApplicationContext context;
   const std::string origin;
   const SchemeSource source;
-  const WindowCreated on_window_created;
+  const ShellTestSetup test_setup;
   webkit_compat::WebSession session;
   MenuBar menu_bar;
   bool has_session_bus = false;
@@ -75,14 +75,12 @@ std::string page_address(const Shell& shell, const WindowDescription& descriptio
 void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
   const WindowSetup setup{.session = shell.session,
                           .origin = shell.origin,
-                          .menu = G_MENU_MODEL(shell.menu_bar.model.get())};
+                          .menu = G_MENU_MODEL(shell.menu_bar.model.get()),
+                          .restarts = shell.test_setup.restarts};
   NumoraWindow* window =
       new_shell_window(app, setup, description, page_address(shell, description));
-  if (shell.on_window_created) {
-    shell.on_window_created({.app = app,
-                             .window = GTK_WINDOW(window),
-                             .view = page_view(window),
-                             .restarts = &restart_budget(window)});
+  if (shell.test_setup.on_window_created) {
+    shell.test_setup.on_window_created({.window = GTK_WINDOW(window), .view = page_view(window)});
   }
   load_page(window);
 }
@@ -140,7 +138,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
-                         WindowCreated on_window_created) {
+                         ShellTestSetup test_setup) {
   // Before anything reads them; nothing is made yet where the limits do not let it start.
   drop_unusable_base_directories();
   if (const std::optional<std::string> why = settle_resource_limits()) {
@@ -174,7 +172,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
     }
     throw std::runtime_error(message);
   }
-  Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
+  Shell shell(std::move(menu), std::move(context), std::move(test_setup));
   shell.has_session_bus = !no_bus;
   g_set_application_name(shell.context.product.name.c_str());
 
@@ -198,7 +196,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
 }
 
 int run_window_shell(MenuDescription menu, ApplicationContext context) {
-  return run_gtk_window_shell(std::move(menu), std::move(context), nullptr);
+  return run_gtk_window_shell(std::move(menu), std::move(context), {});
 }
 
 }  // namespace numora
