@@ -287,7 +287,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& keys, int c
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
-    EXPECT_GE(run_while_window_runs(page, command), 0) << command;
+    EXPECT_EQ(0, run_while_window_runs(page, command)) << command;
   }
   // Settled: the same focus for two seconds in a row, within 30 s.
   std::string last = page_focus(page);
