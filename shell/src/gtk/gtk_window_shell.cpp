@@ -9,9 +9,7 @@
 #include "gtk/drawing_settings.h"
 #include "gtk/gstreamer_settings.h"
 #include "gtk/menu_bar.h"
-#include "gtk/private_runtime.h"
 #include "gtk/reader_watch.h"
-#include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/session_bus.h"
 #include "gtk/shell_window.h"
@@ -19,7 +17,9 @@
 #include "gtk/termination_signals.h"
 #include "linux/base_directories.h"
 #include "linux/display_error.h"
+#include "linux/private_runtime_folder.h"
 #include "linux/resource_limits.h"
+#include "linux/sandbox_cleanup.h"
 #include "linux/termination_request.h"
 #include "scheme_handler.h"
 
@@ -144,11 +144,10 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
   if (const std::optional<std::string> why = settle_resource_limits()) {
     throw std::runtime_error(*why);
   }
-  // Declared first, so that it runs after the application and its web views are gone.
-  const SandboxRecordsRemoval remove_records_at_exit;
-  // Before GLib first reads it, which the bus check does.
-  const PrivateRuntimeFolder runtime_folder;
-  remove_ended_programs_records();  // before any web process makes records of its own
+  // Before GLib first reads it, which the bus check does. Both declared before the application,
+  // so that the records and the folder go after it and its web views.
+  const PrivateRuntimeFolder runtime_folder(g_get_tmp_dir());
+  const SandboxRecordsRemoval sandbox_records(runtime_folder);
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   settle_drawing_settings();
