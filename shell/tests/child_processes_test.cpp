@@ -1,7 +1,6 @@
 #include "linux/child_processes.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "test_children.h"
 
 namespace numora {
 namespace {
@@ -78,37 +79,22 @@ TEST(ChildProcesses, AreThoseWhoseStatNamesTheParent) {
   proc.add("102", "102 (c) S 420 102");
   proc.add("103", "103 (d) S 42) S 7 103");  // named "d) S 42", a child of 7
   proc.add("104", nullptr);                  // ended while the folder was read
+  proc.add("105/stat", nullptr);             // a stat that cannot be read
   proc.add("2000", "2000 (x y) R 42 1");
   proc.add("self", "100 (a) S 42 100");  // not a pid: the same process again
   proc.add("sys", "5 (e) S 42 5");
+  proc.add("300x", "300 (f) S 42 300");
   EXPECT_EQ((std::vector<pid_t>{100, 2000}), sorted(child_processes(42, proc.path().c_str())));
   EXPECT_EQ((std::vector<pid_t>{103}), child_processes(7, proc.path().c_str()));
   EXPECT_TRUE(child_processes(42, "/nonexistent/proc").empty());
 }
 
-// A child that waits to be ended; one that `ignores_termination` stays for SIGKILL.
-pid_t start_child(bool ignores_termination) {
-  int ready[2];
-  if (pipe(ready) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    if (ignores_termination) signal(SIGTERM, SIG_IGN);
-    close(ready[0]);
-    (void)!write(ready[1], "x", 1);
-    while (true) pause();
-  }
-  close(ready[1]);
-  char byte = 0;
-  const bool started = child > 0 && read(ready[0], &byte, 1) == 1;
-  close(ready[0]);
-  return started ? child : -1;
-}
-
 bool reaped(pid_t child) { return waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
 TEST(ChildProcesses, OfThisProgramAreFoundEndedAndReaped) {
-  const pid_t first = start_child(false);
-  const pid_t second = start_child(false);
+  testing::Children children;
+  const pid_t first = children.start();
+  const pid_t second = children.start();
   ASSERT_GT(first, 0);
   ASSERT_GT(second, 0);
   EXPECT_EQ(sorted({first, second}), sorted(child_processes(getpid())));
@@ -119,14 +105,14 @@ TEST(ChildProcesses, OfThisProgramAreFoundEndedAndReaped) {
 }
 
 TEST(ChildProcesses, ThatDoNotEndAreSaidToRunStill) {
-  const pid_t stubborn = start_child(true);
-  const pid_t willing = start_child(false);
+  testing::Children children;
+  const pid_t stubborn = children.start(true);
+  const pid_t willing = children.start();
   ASSERT_GT(stubborn, 0);
   ASSERT_GT(willing, 0);
   EXPECT_EQ(std::vector<pid_t>{stubborn}, end_child_processes(std::chrono::seconds(2)));
   EXPECT_TRUE(reaped(willing));
-  kill(stubborn, SIGKILL);
-  EXPECT_EQ(stubborn, waitpid(stubborn, nullptr, 0));
+  EXPECT_FALSE(reaped(stubborn));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "linux/private_runtime_folder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 
 #include "linux/runtime_folder.h"
 #include "linux/sandbox_records.h"
+#include "test_children.h"
 
 namespace numora {
 namespace {
@@ -223,15 +223,6 @@ TEST(PrivateRuntimeFolder, FirstRemovesWhatEndedProgramsLeftOfTheirsInBothPlaces
   EXPECT_EQ(std::vector<std::string>{running}, places.names_in("short"));
 }
 
-// A child that waits until it is ended.
-pid_t waiting_child() {
-  const pid_t child = fork();
-  if (child == 0) {
-    while (true) pause();
-  }
-  return child;
-}
-
 TEST(PrivateRuntimeFolder, OfItsOwnEndsTheProgramsChildProcessesBeforeItGoes) {
   const Places places;
   struct Case {
@@ -242,15 +233,12 @@ TEST(PrivateRuntimeFolder, OfItsOwnEndsTheProgramsChildProcessesBeforeItGoes) {
   for (const Case& c : cases) {
     const ScopedVariable session("XDG_RUNTIME_DIR",
                                  c.session ? places(c.session).c_str() : nullptr);
-    const pid_t child = waiting_child();
+    testing::Children children;
+    const pid_t child = children.start();
     ASSERT_GT(child, 0);
     { const PrivateRuntimeFolder folder(places("temporary"), places("short")); }
     const bool reaped = waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD;
     EXPECT_EQ(c.ended, reaped) << (c.session ? "the session's folder" : "a folder of its own");
-    if (!reaped) {
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-    }
   }
 }
 

@@ -7,8 +7,7 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,19 @@ namespace {
 struct CloseDir {
   void operator()(DIR* listing) const noexcept { closedir(listing); }
 };
+
+struct CloseFile {
+  void operator()(FILE* file) const noexcept { fclose(file); }
+};
+
+// The start of `path`, as far as the parent's pid and well beyond; empty when it cannot be read
+// (the process has ended meanwhile).
+std::string start_of(const std::string& path) {
+  const std::unique_ptr<FILE, CloseFile> file(fopen(path.c_str(), "re"));
+  if (!file) return {};
+  char start[512];
+  return std::string(start, fread(start, 1, sizeof start, file.get()));
+}
 
 bool all_digits(std::string_view text) noexcept {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -47,8 +59,7 @@ std::vector<pid_t> child_processes(pid_t parent, const char* proc) {
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (!all_digits(name)) continue;
-    std::ifstream file(std::string(proc) + "/" + entry->d_name + "/stat");
-    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string stat = start_of(std::string(proc) + "/" + entry->d_name + "/stat");
     pid_t pid = 0;
     if (parent_in_stat(stat) != parent ||
         std::from_chars(name.data(), name.data() + name.size(), pid).ec != std::errc()) {
