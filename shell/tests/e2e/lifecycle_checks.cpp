@@ -605,7 +605,7 @@ int seconds_of(RestartPolicy::Duration wait) {
 // The run's window waits a few seconds the first time and twice as long at each wait in a row.
 TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) {
   const RestartPolicy& policy = session().restarts;
-  ASSERT_GE(policy.longest_wait, 16 * policy.first_wait) << "the run's waits double four times";
+  ASSERT_GE(policy.longest_wait, 32 * policy.first_wait) << "the run's waits double five times";
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   GtkWidget* view = GTK_WIDGET(page.view());
@@ -695,7 +695,7 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   page_is_back("after the wait");
 
   // The waits in a row grow; the button brings the page back before each ends.
-  for (int round = 2; round <= 3; ++round) {
+  for (int round = 2; round <= 4; ++round) {
     wait *= 2;
     const std::string how = "after the button at wait " + std::to_string(round);
     ASSERT_TRUE(end_until_it_waits(false)) << how;
@@ -706,8 +706,8 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     page_is_back(how);
   }
 
-  // A long wait, counted down; the view takes no key meanwhile, and the button brings the page
-  // back at once.
+  // A long wait, counted down, longer than a wait for a load lasts; the view takes no key
+  // meanwhile, and the button brings the page back at once.
   wait *= 2;
   ASSERT_TRUE(end_until_it_waits(false));
   finished = page.loads_finished();
