@@ -307,10 +307,41 @@ TEST(SandboxRecords, AFolderOfTheProgramsOwnGoesWholeAndNoLinkLeadsOut) {
 }
 
 TEST(SandboxRecords, ARuntimeFolderThatIsNotThereIsNoError) {
-  remove_own_sandbox_records("/nonexistent/numora-runtime", 77);
-  remove_own_sandbox_records(nullptr, 77);
-  remove_ended_programs_sandbox_records("/nonexistent/numora-runtime");
-  remove_ended_programs_sandbox_records(nullptr);
+  const Tree tree;
+  fs::remove(tree.path("runtime"));
+  const std::string gone = tree.runtime();
+  const std::string below_gone = gone + "/deeper";
+  struct Folder {
+    const char* what;
+    const char* path;
+  };
+  const std::vector<Folder> folders = {
+      {"a folder that is gone", gone.c_str()},
+      {"a folder in one that is gone", below_gone.c_str()},
+      {"no folder at all", nullptr},
+  };
+  struct Removal {
+    const char* what;
+    void (*remove)(const char* runtime_folder);
+  };
+  const std::vector<Removal> removals = {
+      {"the program's own", [](const char* folder) { remove_own_sandbox_records(folder, 77); }},
+      {"those of ended programs",
+       [](const char* folder) { remove_ended_programs_sandbox_records(folder); }},
+  };
+  for (const Folder& folder : folders) {
+    for (const Removal& removal : removals) {
+      // In a process of its own: one that crashes or throws fails here.
+      EXPECT_EXIT(
+          {
+            removal.remove(folder.path);
+            std::_Exit(0);
+          },
+          testing::ExitedWithCode(0), "")
+          << removal.what << ", " << folder.what;
+      EXPECT_TRUE(tree.entries().empty()) << removal.what << ", " << folder.what << ": made";
+    }
+  }
 }
 
 // Root reads every folder whatever its mode, so as root the removal runs as nobody.

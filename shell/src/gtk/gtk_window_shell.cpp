@@ -8,9 +8,7 @@
 
 #include "gtk/drawing_settings.h"
 #include "gtk/menu_bar.h"
-#include "gtk/private_runtime.h"
 #include "gtk/reader_watch.h"
-#include "gtk/sandbox_cleanup.h"
 #include "gtk/scheme_bridge.h"
 #include "gtk/session_bus.h"
 #include "gtk/shell_window.h"
@@ -19,7 +17,9 @@
 #include "gtk/webkit_workarounds.h"
 #include "linux/base_directories.h"
 #include "linux/display_error.h"
+#include "linux/private_runtime_folder.h"
 #include "linux/resource_limits.h"
+#include "linux/sandbox_cleanup.h"
 #include "linux/termination_request.h"
 #include "scheme_handler.h"
 
@@ -29,12 +29,12 @@ namespace {
 // Everything the running application needs. `source` points into `origin`, so a Shell is never
 // copied or moved.
 struct Shell {
-  Shell(MenuDescription menu_description, ApplicationContext app_context, WindowCreated hook)
+  Shell(MenuDescription menu_description, ApplicationContext app_context, ShellTestSetup setup)
       : menu(std::move(menu_description)),
         context(std::move(app_context)),
         origin(scheme_origin(context)),
         source{.table = context.resources, .origin = origin},
-        on_window_created(std::move(hook)) {}
+        test_setup(std::move(setup)) {}
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
 
@@ -42,7 +42,7 @@ struct Shell {
   const ApplicationContext context;
   const std::string origin;
   const SchemeSource source;
-  const WindowCreated on_window_created;
+  const ShellTestSetup test_setup;
   webkit_compat::WebSession session;
   MenuBar menu_bar;
   bool has_session_bus = false;
@@ -75,14 +75,12 @@ std::string page_address(const Shell& shell, const WindowDescription& descriptio
 void create_window(GtkApplication* app, Shell& shell, const WindowDescription& description) {
   const WindowSetup setup{.session = shell.session,
                           .origin = shell.origin,
-                          .menu = G_MENU_MODEL(shell.menu_bar.model.get())};
+                          .menu = G_MENU_MODEL(shell.menu_bar.model.get()),
+                          .restarts = shell.test_setup.restarts};
   NumoraWindow* window =
       new_shell_window(app, setup, description, page_address(shell, description));
-  if (shell.on_window_created) {
-    shell.on_window_created({.app = app,
-                             .window = GTK_WINDOW(window),
-                             .view = page_view(window),
-                             .restarts = &restart_budget(window)});
+  if (shell.test_setup.on_window_created) {
+    shell.test_setup.on_window_created({.window = GTK_WINDOW(window), .view = page_view(window)});
   }
   load_page(window);
 }
@@ -140,17 +138,16 @@ void on_activate(GtkApplication* app, gpointer data) {
 }  // namespace
 
 int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
-                         WindowCreated on_window_created) {
+                         ShellTestSetup test_setup) {
   // Before anything reads them; nothing is made yet where the limits do not let it start.
   drop_unusable_base_directories();
   if (const std::optional<std::string> why = settle_resource_limits()) {
     throw std::runtime_error(*why);
   }
-  // Declared first, so that it runs after the application and its web views are gone.
-  const SandboxRecordsRemoval remove_records_at_exit;
-  // Before GLib first reads it, which the bus check does.
-  const PrivateRuntimeFolder runtime_folder;
-  remove_ended_programs_records();  // before any web process makes records of its own
+  // Before GLib first reads it, which the bus check does. Both declared before the application,
+  // so that the records and the folder go after it and its web views.
+  const PrivateRuntimeFolder runtime_folder(g_get_tmp_dir());
+  const SandboxRecordsRemoval sandbox_records(runtime_folder);
   // Before GTK and any web process start: both take the session bus from the environment.
   const std::optional<std::string> no_bus = settle_session_bus();
   settle_drawing_settings();
@@ -174,7 +171,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
     }
     throw std::runtime_error(message);
   }
-  Shell shell(std::move(menu), std::move(context), std::move(on_window_created));
+  Shell shell(std::move(menu), std::move(context), std::move(test_setup));
   shell.has_session_bus = !no_bus;
   g_set_application_name(shell.context.product.name.c_str());
 
@@ -198,7 +195,7 @@ int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
 }
 
 int run_window_shell(MenuDescription menu, ApplicationContext context) {
-  return run_gtk_window_shell(std::move(menu), std::move(context), nullptr);
+  return run_gtk_window_shell(std::move(menu), std::move(context), {});
 }
 
 }  // namespace numora

@@ -12,15 +12,18 @@ namespace numora {
 
 // A window and its web view once they exist, before the page's first load.
 struct CreatedWindow {
-  GtkApplication* app;
   GtkWindow* window;
   WebKitWebView* view;
-  RestartBudget* restarts;  // the window's; a test shortens its waits through it
 };
 using WindowCreated = std::function<void(const CreatedWindow&)>;
 
-// run_window_shell with a callback; the product itself passes none.
-int run_gtk_window_shell(MenuDescription menu, ApplicationContext context,
-                         WindowCreated on_window_created);
+// What a test program chooses before the shell makes its windows; the product takes the defaults.
+struct ShellTestSetup {
+  RestartPolicy restarts = {};  // every window's, from its start
+  WindowCreated on_window_created = nullptr;
+};
+
+// run_window_shell as `setup` asks.
+int run_gtk_window_shell(MenuDescription menu, ApplicationContext context, ShellTestSetup setup);
 
 }  // namespace numora

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "gtk/gobject_ptr.h"
+#include "linux/bus_choice.h"
 #include "linux/termination_request.h"
 #include "one_line.h"
 
@@ -39,18 +40,9 @@ namespace numora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kDeadline{500};
 constexpr const char* kVariable = "DBUS_SESSION_BUS_ADDRESS";
 // How a session asks for no bus at all, the user bus included.
 constexpr const char* kNoBus = "disabled:";
-
-struct Candidate {
-  explicit Candidate(std::string entry) : address(std::move(entry)) {}
-  std::string address;
-  std::optional<std::string> failure;    // why it does not answer, once that is known
-  std::optional<std::string> resolving;  // the host name being looked up, while it is
-  bool answered = false;
-};
 
 // How the child tells of its attempts: a line "INDEX KIND TEXT" each, KIND being 'A' (answered),
 // 'F' (failed, TEXT saying why), 'R' (looking up the host name TEXT) or 'r' (looked up).
@@ -157,8 +149,8 @@ void attempt(Check& check, size_t index, const std::string& address) {
 }
 
 // The child's whole life: an attempt at every candidate still open, each reported on `fd`.
-[[noreturn]] void run_attempts(const std::vector<Candidate>& candidates, Clock::time_point deadline,
-                               int fd) {
+[[noreturn]] void run_attempts(const std::vector<BusCandidate>& candidates,
+                               Clock::time_point deadline, int fd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);  // ended with the program, should that end first
   Reports reports(fd);
   Check check{.reports = reports, .deadline = deadline};
@@ -176,8 +168,8 @@ void attempt(Check& check, size_t index, const std::string& address) {
 }
 
 // What GLib does not take, and what it would start a bus for, is out before any attempt.
-void rule_out(std::vector<Candidate>& candidates) {
-  for (Candidate& candidate : candidates) {
+void rule_out(std::vector<BusCandidate>& candidates) {
+  for (BusCandidate& candidate : candidates) {
     GError* raw = nullptr;
     if (!g_dbus_is_supported_address(candidate.address.c_str(), &raw)) {
       const ErrorPtr error(raw);
@@ -189,13 +181,13 @@ void rule_out(std::vector<Candidate>& candidates) {
 }
 
 // One line of the child's (see Reports).
-void take_report(std::vector<Candidate>& candidates, const std::string& line) {
+void take_report(std::vector<BusCandidate>& candidates, const std::string& line) {
   char* end = nullptr;
   const unsigned long index = std::strtoul(line.c_str(), &end, 10);
   if (end == line.c_str() || index >= candidates.size() || end[0] != ' ' || end[1] == '\0') {
     return;
   }
-  Candidate& candidate = candidates[index];
+  BusCandidate& candidate = candidates[index];
   const std::string text = end[2] == ' ' ? std::string(end + 3) : "";
   switch (end[1]) {
     case 'A':
@@ -215,20 +207,6 @@ void take_report(std::vector<Candidate>& candidates, const std::string& line) {
   }
 }
 
-// Whether the choice is made: the first candidate that answered once every one before it has
-// failed or, at the deadline, has not answered either; `chosen` stays empty when none did.
-bool choose(const std::vector<Candidate>& candidates, bool expired, std::optional<size_t>& chosen) {
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    const Candidate& candidate = candidates[i];
-    if (candidate.answered) {
-      chosen = i;
-      return true;
-    }
-    if (!candidate.failure && !expired) return false;
-  }
-  return true;
-}
-
 // Where a client looks when the variable is unset; used only when it is a socket of this user's
 // own, not a link to one.
 std::optional<std::string> user_bus(const std::string& path) {
@@ -241,36 +219,16 @@ std::optional<std::string> user_bus(const std::string& path) {
   return std::string("unix:path=") + escaped.get();
 }
 
-std::string why_none(const std::vector<Candidate>& tried, bool variable_set,
-                     const std::string& user_bus_path) {
-  if (tried.empty()) {
-    return std::string(variable_set ? "DBUS_SESSION_BUS_ADDRESS names no bus"
-                                    : "DBUS_SESSION_BUS_ADDRESS is not set") +
-           " and " + one_line(user_bus_path) + " is not a bus socket of this user's";
-  }
-  std::string why;
-  for (size_t i = 0; i < tried.size() && i < 2; ++i) {
-    const std::string within = " within " + std::to_string(kDeadline.count()) + " ms";
-    const std::string unanswered =
-        tried[i].resolving ? "its host name " + *tried[i].resolving + " was not resolved" + within
-                           : "no answer" + within;
-    why += (i ? "; " : "") + one_line(tried[i].address) + ": " +
-           one_line(tried[i].failure.value_or(unanswered));
-  }
-  if (tried.size() > 2) why += "; and " + std::to_string(tried.size() - 2) + " others";
-  return why;
-}
-
 // Runs the attempts in a child and follows its reports until the choice is made, the deadline
 // passes or a termination signal comes; the child is then ended and waited for.
-std::optional<size_t> try_candidates(std::vector<Candidate>& candidates) {
+std::optional<size_t> try_candidates(std::vector<BusCandidate>& candidates) {
   std::optional<size_t> chosen;
   rule_out(candidates);
-  if (choose(candidates, false, chosen)) return chosen;
-  const Clock::time_point deadline = Clock::now() + kDeadline;
+  if (choose_bus(candidates, false, chosen)) return chosen;
+  const Clock::time_point deadline = Clock::now() + kBusDeadline;
   const auto not_started = [&candidates] {
     const std::string why = std::string("the check could not start (") + g_strerror(errno) + ")";
-    for (Candidate& candidate : candidates) candidate.failure = candidate.failure.value_or(why);
+    for (BusCandidate& candidate : candidates) candidate.failure = candidate.failure.value_or(why);
     return std::nullopt;
   };
   int fds[2];
@@ -306,9 +264,9 @@ std::optional<size_t> try_candidates(std::vector<Candidate>& candidates) {
     for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
       take_report(candidates, pending.substr(0, end));
     }
-    decided = choose(candidates, false, chosen);
+    decided = choose_bus(candidates, false, chosen);
   }
-  if (!decided) choose(candidates, true, chosen);
+  if (!decided) choose_bus(candidates, true, chosen);
   close(fds[0]);
   kill(child, SIGKILL);
   while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
@@ -319,7 +277,7 @@ std::optional<size_t> try_candidates(std::vector<Candidate>& candidates) {
 }  // namespace
 
 std::optional<std::string> settle_session_bus() {
-  std::vector<Candidate> candidates;
+  std::vector<BusCandidate> candidates;
   const char* variable = g_getenv(kVariable);
   const bool variable_set = variable != nullptr;
   if (variable_set) {
@@ -338,7 +296,7 @@ std::optional<std::string> settle_session_bus() {
   const std::optional<size_t> chosen = try_candidates(candidates);
   const std::string address = chosen ? candidates[*chosen].address : kNoBus;
   std::optional<std::string> why;
-  if (!chosen) why = why_none(candidates, variable_set, user_bus_path.get());
+  if (!chosen) why = why_no_bus(candidates, variable_set, user_bus_path.get());
   g_setenv(kVariable, address.c_str(), TRUE);
   return why;
 }

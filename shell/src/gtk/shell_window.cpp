@@ -233,6 +233,7 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   WindowState& state = state_of(window);
   state.page_address = page_address;
   state.page_area = {description.width, description.height};
+  state.restarts = RestartBudget(setup.restarts);
   GtkWidget* view = nullptr;
   try {
     view = create_page_view(setup.session, setup.origin, description);
@@ -267,8 +268,6 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
 }
 
 WebKitWebView* page_view(NumoraWindow* window) { return state_of(window).view; }
-
-RestartBudget& restart_budget(NumoraWindow* window) { return state_of(window).restarts; }
 
 void load_page(NumoraWindow* window) {
   WindowState& state = state_of(window);

@@ -21,6 +21,7 @@ struct WindowSetup {
   const webkit_compat::WebSession& session;
   const std::string& origin;  // the page never leaves it
   GMenuModel* menu;
+  RestartPolicy restarts;  // how its page comes back from the deaths of its process
 };
 
 // A new window of `app` as `description` asks, shown unless it says otherwise, with its page at
@@ -30,9 +31,6 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
                                const std::string& page_address);
 
 WebKitWebView* page_view(NumoraWindow* window);
-
-// How the page comes back from the deaths of its process; reset, it starts the count afresh.
-RestartBudget& restart_budget(NumoraWindow* window);
 
 // Loads the page anew, in its state at load.
 void load_page(NumoraWindow* window);

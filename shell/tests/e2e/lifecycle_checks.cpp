@@ -287,7 +287,7 @@ std::string focus_after_presses(PageDriver& page, const std::string& keys, int c
   if (delay_ms == 0) {
     press_all_at_once(command);
   } else {
-    EXPECT_GE(run_while_window_runs(page, command), 0) << command;
+    EXPECT_EQ(0, run_while_window_runs(page, command)) << command;
   }
   // Settled: the same focus for two seconds in a row, within 30 s.
   std::string last = page_focus(page);
@@ -597,7 +597,15 @@ int seconds_left(const StoppedMessage& message) {
   return -1;
 }
 
+// Whole seconds of `wait`, as the message counts them.
+int seconds_of(RestartPolicy::Duration wait) {
+  return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+}
+
+// The run's window waits a few seconds the first time and twice as long at each wait in a row.
 TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) {
+  const RestartPolicy& policy = session().restarts;
+  ASSERT_GE(policy.longest_wait, 32 * policy.first_wait) << "the run's waits double five times";
   PageDriver& page = session().page;
   ASSERT_TRUE(page.load_page()) << "a fresh page";
   GtkWidget* view = GTK_WIDGET(page.view());
@@ -608,16 +616,23 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     page.wait_until([&] { return (page_busy = busy_share(window_id, bar_height)) > 0.08; }, 10);
   }
 
-  // Three ends within half a minute: the first two are restarted, the third is not.
-  const auto end_three_times = [&]() -> ::testing::AssertionResult {
-    for (int i = 0; i < 3; ++i) {
+  // Ends the page's process until it is not restarted: `limit` ends in a row, all but the last
+  // restarted, unless ends in the tests before this one still count.
+  const auto end_until_it_waits = [&](bool earlier_ends_count) -> ::testing::AssertionResult {
+    for (std::size_t end = 1; end <= policy.limit; ++end) {
       const int finished = page.loads_finished();
       webkit_web_view_terminate_web_process(page.view());
-      if (i < 2 && !page.wait_for_load(finished)) {
-        return ::testing::AssertionFailure() << "end " << i + 1 << " is not restarted";
+      if (!page.wait_until(
+              [&] { return page.loads_finished() > finished || !gtk_widget_get_visible(view); })) {
+        return ::testing::AssertionFailure() << "end " << end << " is neither restarted nor waited";
       }
+      if (gtk_widget_get_visible(view)) continue;  // restarted
+      if (end < policy.limit && !earlier_ends_count) {
+        return ::testing::AssertionFailure() << "end " << end << " is not restarted";
+      }
+      return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "end " << policy.limit << " is restarted too";
   };
   StoppedMessage message;
   // The message stands, says when the page comes back (within `most` seconds from the first
@@ -660,7 +675,7 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     }
     return ::testing::AssertionSuccess();
   };
-  const auto page_is_back = [&](const char* how) {
+  const auto page_is_back = [&](const std::string& how) {
     EXPECT_TRUE(gtk_widget_get_mapped(view) && !gtk_widget_get_mapped(message.widget)) << how;
     EXPECT_EQ(view, gtk_window_get_focus(page.window()))
         << how << ": the page has the keyboard focus again";
@@ -669,23 +684,34 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
     EXPECT_EQ("1331 55591", anna_ozola(page)) << how;
   };
 
-  // Back after the wait (shortened here), on its own.
-  session().restarts = RestartBudget({.first_wait = std::chrono::seconds(3)});
-  ASSERT_TRUE(end_three_times());
+  // Back after the first wait, on its own.
+  RestartPolicy::Duration wait = policy.first_wait;
+  ASSERT_TRUE(end_until_it_waits(true));
   int finished = page.loads_finished();
-  ASSERT_TRUE(message_stands(3));
+  ASSERT_TRUE(message_stands(seconds_of(wait)));
   EXPECT_TRUE(page.wait_until([] { return descendants_named("WebKitWebProces").empty(); }, 10))
       << "no page runs while it waits";
   ASSERT_TRUE(page.wait_for_load(finished)) << "the page comes back after the wait";
   page_is_back("after the wait");
 
-  // A long wait, counted down; the view takes no key meanwhile, and the button brings the page
-  // back at once.
-  session().restarts = RestartBudget(
-      {.first_wait = std::chrono::minutes(2), .longest_wait = std::chrono::minutes(10)});
-  ASSERT_TRUE(end_three_times());
+  // The waits in a row grow; the button brings the page back before each ends.
+  for (int round = 2; round <= 4; ++round) {
+    wait *= 2;
+    const std::string how = "after the button at wait " + std::to_string(round);
+    ASSERT_TRUE(end_until_it_waits(false)) << how;
+    finished = page.loads_finished();
+    ASSERT_TRUE(message_stands(seconds_of(wait))) << how;
+    gtk_widget_activate(message.button);
+    ASSERT_TRUE(page.wait_for_load(finished)) << how;
+    page_is_back(how);
+  }
+
+  // A long wait, counted down, longer than a wait for a load lasts; the view takes no key
+  // meanwhile, and the button brings the page back at once.
+  wait *= 2;
+  ASSERT_TRUE(end_until_it_waits(false));
   finished = page.loads_finished();
-  ASSERT_TRUE(message_stands(120));
+  ASSERT_TRUE(message_stands(seconds_of(wait)));
   const int first_left = seconds_left(message);
   EXPECT_TRUE(page.wait_until([&] { return seconds_left(stopped_message(view)) < first_left; }, 3))
       << "the message counts down from " << first_left << " s";
@@ -711,16 +737,16 @@ TEST(WebProcess, WhenItKeepsDyingAMessageStandsInThePagesPlaceUntilItComesBack) 
   page_is_back("after the button");
 
   // Deaths that come on their own still wait, longer than the last time.
-  ASSERT_TRUE(end_three_times());
+  ASSERT_TRUE(end_until_it_waits(false));
   finished = page.loads_finished();
-  ASSERT_TRUE(message_stands(240));
-  EXPECT_GT(seconds_left(message), 120) << "the wait after the button is twice the one before";
+  ASSERT_TRUE(message_stands(seconds_of(2 * wait)));
+  EXPECT_GT(seconds_left(message), seconds_of(wait))
+      << "the wait after the button is twice the one before";
 
   // Back at once when the program is started again, however long the wait would be.
   EXPECT_EQ(0, start_the_program_again(page)) << "the second start hands over and ends";
   ASSERT_TRUE(page.wait_for_load(finished)) << "the second start brings the page back";
   page_is_back("after a second start");
-  session().restarts = RestartBudget();
 }
 
 }  // namespace

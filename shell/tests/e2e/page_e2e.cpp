@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -117,19 +118,23 @@ int main(int argc, char** argv) {
   Program program;
   numora::ApplicationContext context = numora::numora_application_context();
   const std::string address = numora::scheme_origin(context);
+  // Waits short enough for a test to sit through the first, doubling to long ones within a few.
+  const numora::RestartPolicy restarts{.first_wait = std::chrono::seconds(4),
+                                       .longest_wait = std::chrono::minutes(10)};
   auto on_window_created = [&](const numora::CreatedWindow& created) {
     program.page = std::make_unique<PageDriver>(created.window, created.view, address, probe);
     program.page->refuse_remote_loads(closed.port());
     program.session =
-        std::make_unique<Session>(Session{*program.page, program.capture, {}, *created.restarts});
+        std::make_unique<Session>(Session{*program.page, program.capture, {}, restarts});
     current_session = program.session.get();
     if (!program.capture.start()) std::cout << "# standard error cannot be captured\n";
     g_idle_add(run_tests, &program);
   };
   int status = 0;
   try {
-    status = numora::run_gtk_window_shell(numora::build_application_menu(), std::move(context),
-                                          on_window_created);
+    status = numora::run_gtk_window_shell(
+        numora::build_application_menu(), std::move(context),
+        {.restarts = restarts, .on_window_created = on_window_created});
   } catch (const std::exception& e) {
     program.capture.stop();
     std::cerr << "page_e2e: " << e.what() << '\n';

@@ -29,7 +29,7 @@ struct Session {
   PageDriver& page;
   StderrCapture& capture;
   FirstLoad first_load;
-  RestartBudget& restarts;  // the window's
+  RestartPolicy restarts;  // the window's, chosen before it was made
 };
 
 // The session of this run, for the tests; the program's main sets it up before they run.
