@@ -17,7 +17,9 @@
 namespace numora {
 namespace {
 
-// How long the child processes have to end before their folder goes regardless.
+// How long the child processes have to end before their folder goes regardless. WebKit's
+// network process (GTK 4.18) wrote dconf's marker into the folder after it had gone: needed for
+// as long as the folder is the program's own.
 constexpr std::chrono::seconds kChildrenEnd{1};
 
 // `name` in `folder`, with one slash between them.
