@@ -3,7 +3,9 @@
 // each key is handled in its turn with every other, however fast they come, and the focus never
 // leaves the page for the toolkit's chain. The stops are the page's controls in the order Tab
 // visits them: positive tabindex values ascending, then the rest in document order; hidden and
-// disabled ones skipped.
+// disabled ones skipped. Done here because WebKitGTK (4.1 and 6.0, 2.50 to 2.54) hands the focus
+// to the toolkit past the page's ends, and the keys that come before it is back are lost: it can
+// go once WebKit goes round within the page itself.
 (() => {
   const stops = () => Array.from(document.querySelectorAll(
       'input, select, textarea, button, a[href], [tabindex]'))
