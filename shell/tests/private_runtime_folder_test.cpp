@@ -236,7 +236,9 @@ TEST(PrivateRuntimeFolder, OfItsOwnEndsTheProgramsChildProcessesBeforeItGoes) {
     testing::Children children;
     const pid_t child = children.start();
     ASSERT_GT(child, 0);
-    { const PrivateRuntimeFolder folder(places("temporary"), places("short")); }
+    std::optional<PrivateRuntimeFolder> folder;
+    folder.emplace(places("temporary"), places("short"));
+    folder.reset();
     const bool reaped = waitpid(child, nullptr, WNOHANG) < 0 && errno == ECHILD;
     EXPECT_EQ(c.ended, reaped) << (c.session ? "the session's folder" : "a folder of its own");
   }

@@ -71,7 +71,8 @@ void hide_inner_text_view(GtkWidget* view) {
   hide_children(view);
   g_signal_connect(view, "map", G_CALLBACK(hide_children), nullptr);
 #else
-  (void)view;      // WebKitGTK 4.1 has no such view
+  // WebKitGTK 4.1 has no such view.
+  (void)view;
 #endif
 }
 
