@@ -154,9 +154,9 @@ std::string frame(TestWindow& w) {
 std::string title_shown(TestWindow& w) {
   if (title_bar(w) == "window manager") return "by the window manager";
   GtkWidget* own = gtk_compat::own_title_bar(w.window());
-  return own != nullptr && test_compat::shows_label(own, gtk_window_get_title(w.window()))
-             ? "by GTK"
-             : "no";
+  const char* title = gtk_window_get_title(w.window());
+  return own != nullptr && title != nullptr && test_compat::shows_label(own, title) ? "by GTK"
+                                                                                    : "no";
 }
 
 // The actions a user has on the window that its description can take away, as the window manager
