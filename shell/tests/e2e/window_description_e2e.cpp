@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -315,6 +316,8 @@ struct Case {
   bool dark_desktop = false;  // the desktop prefers the theme's dark variant
 };
 
+// The main window's own description first, as the program shows it; then one setting changed at a
+// time, each with the facts it changes.
 const Case kCases[] = {
     {"MainWindow",
      [](WindowDescription&) {},
