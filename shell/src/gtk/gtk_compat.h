@@ -133,6 +133,29 @@ inline int own_title_bar_height(GtkWindow* window, int width) {
   return natural;
 }
 
+// What of a frame GTK draws itself lies inside the window's default size, its title bar aside:
+// on GTK 4 the window's border and padding, which it draws where no compositor gives the window a
+// shadow; GTK 3 adds its whole frame outside that size.
+inline GtkBorder frame_inside_default_size(GtkWindow* window) {
+  GtkBorder frame{};
+#if GTK_MAJOR_VERSION >= 4
+  GtkBorder border{}, padding{};
+  // Deprecated from GTK 4.10, with no successor that gives a widget's own box.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkStyleContext* style = gtk_widget_get_style_context(GTK_WIDGET(window));
+  gtk_style_context_get_border(style, &border);
+  gtk_style_context_get_padding(style, &padding);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  frame.left = static_cast<gint16>(border.left + padding.left);
+  frame.right = static_cast<gint16>(border.right + padding.right);
+  frame.top = static_cast<gint16>(border.top + padding.top);
+  frame.bottom = static_cast<gint16>(border.bottom + padding.bottom);
+#else
+  (void)window;
+#endif
+  return frame;
+}
+
 // What a screen reader announces for the widget, in place of its type name.
 inline void set_accessible_name(GtkWidget* widget, const std::string& name) {
 #if GTK_MAJOR_VERSION >= 4
@@ -178,6 +201,139 @@ inline void destroy_window(GtkWindow* window) {
 #else
   gtk_widget_destroy(GTK_WIDGET(window));
 #endif
+}
+
+// Shows the window without asking for the focus; GTK 3 also asks the window manager not to give
+// it (GTK 4 does that on X11 alone, once the window is realized).
+inline void show_window_unfocused(GtkWindow* window) {
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_set_visible(GTK_WIDGET(window), TRUE);
+#else
+  gtk_window_set_focus_on_map(window, FALSE);
+  gtk_widget_show(GTK_WIDGET(window));
+#endif
+}
+
+// The largest size the window manager lets the window take; GTK 4 has no way to ask for one.
+inline void set_max_size(GtkWindow* window, int width, int height) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+  (void)width;
+  (void)height;
+#else
+  GdkGeometry geometry{};
+  geometry.max_width = width;
+  geometry.max_height = height;
+  gtk_window_set_geometry_hints(window, nullptr, &geometry, GDK_HINT_MAX_SIZE);
+#endif
+}
+
+// Where the window's frame starts on the screen, or centred on its monitor; GTK 4 leaves the
+// place to the window system alone.
+inline void place_window(GtkWindow* window, int x, int y) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+  (void)x;
+  (void)y;
+#else
+  gtk_window_move(window, x, y);
+#endif
+}
+
+inline void center_window(GtkWindow* window) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+#else
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+#endif
+}
+
+// GTK 4 has no way to keep a window above the others.
+inline void keep_above(GtkWindow* window) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+#else
+  gtk_window_set_keep_above(window, TRUE);
+#endif
+}
+
+// GTK 4 keeps this hint for X11 alone, on the realized window (window_settings.cpp).
+inline void skip_taskbar(GtkWindow* window) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+#else
+  gtk_window_set_skip_taskbar_hint(window, TRUE);
+#endif
+}
+
+// Takes the minimize, maximize and close functions the window manager offers off a realized
+// window; GTK 4 has no way to (it only takes close off, for gtk_window_set_deletable).
+inline void remove_window_functions(GtkWindow* window, bool minimize, bool maximize, bool close) {
+#if GTK_MAJOR_VERSION >= 4
+  (void)window;
+  (void)minimize;
+  (void)maximize;
+  (void)close;
+#else
+  // GDK_FUNC_ALL with other bits offers all but those.
+  const int removed = (minimize ? GDK_FUNC_MINIMIZE : 0) | (maximize ? GDK_FUNC_MAXIMIZE : 0) |
+                      (close ? GDK_FUNC_CLOSE : 0);
+  if (removed == 0) return;
+  gdk_window_set_functions(gtk_widget_get_window(GTK_WIDGET(window)),
+                           static_cast<GdkWMFunction>(GDK_FUNC_ALL | removed));
+#endif
+}
+
+// The window paints no background of its own, with an alpha channel to show what is behind it
+// where the display composites. Before the window is realized.
+inline void make_background_transparent(GtkWindow* window) {
+  GtkWidget* widget = GTK_WIDGET(window);
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_remove_css_class(widget, "background");
+#else
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget))) {
+    gtk_widget_set_visual(widget, visual);
+  }
+  gtk_widget_set_app_paintable(widget, TRUE);
+#endif
+}
+
+// The theme's dark or light variant for the program's windows on the widget's display, and for
+// their pages' `prefers-color-scheme`. GTK 4.20 replaced the setting.
+inline void prefer_dark_theme(GtkWidget* widget, bool dark) {
+  GtkSettings* settings = gtk_widget_get_settings(widget);
+#if GTK_CHECK_VERSION(4, 20, 0)
+  g_object_set(settings, "gtk-interface-color-scheme",
+               dark ? GTK_INTERFACE_COLOR_SCHEME_DARK : GTK_INTERFACE_COLOR_SCHEME_LIGHT, nullptr);
+#else
+  g_object_set(settings, "gtk-application-prefer-dark-theme", gboolean{dark}, nullptr);
+#endif
+}
+
+// No title bar, the frame GTK then draws itself kept: a title bar that is never shown.
+inline void hide_title_bar(GtkWindow* window) {
+  GtkWidget* none = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+#if GTK_MAJOR_VERSION >= 4
+  gtk_widget_set_visible(none, FALSE);  // GTK 3 widgets start hidden
+#endif
+  gtk_window_set_titlebar(window, none);
+}
+
+// A title bar GTK draws itself, with the window's buttons and nothing in the title's place; the
+// window keeps its title for window lists and screen readers.
+inline void title_bar_without_title(GtkWindow* window) {
+  GtkWidget* bar = gtk_header_bar_new();
+  GtkWidget* no_title = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+#if GTK_MAJOR_VERSION >= 4
+  gtk_header_bar_set_title_widget(GTK_HEADER_BAR(bar), no_title);
+#else
+  gtk_header_bar_set_custom_title(GTK_HEADER_BAR(bar), no_title);
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+  // GTK 3 gives the window the title of the bar it is given.
+  gtk_header_bar_set_title(GTK_HEADER_BAR(bar), gtk_window_get_title(window));
+  gtk_widget_show(bar);
+#endif
+  gtk_window_set_titlebar(window, bar);
 }
 
 // Calls `on_change(data)` whenever the window's focus widget has changed; returns the handler.

@@ -45,6 +45,11 @@ GtkWidget* create_page_view(const webkit_compat::WebSession& session, const std:
   if (description.user_agent) {
     webkit_settings_set_user_agent(settings, description.user_agent->c_str());
   }
+  if (description.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};  // what the page leaves unpainted shows the window's own
+    webkit_web_view_set_background_color(view, &clear);
+  }
+  if (!description.file_drop_enabled) webkit_compat::refuse_drops(widget);
   g_signal_connect_data(
       view, "decide-policy", G_CALLBACK(on_decide_policy), new std::string(origin),
       [](gpointer kept, GClosure*) { delete static_cast<std::string*>(kept); }, GConnectFlags{});

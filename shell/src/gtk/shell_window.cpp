@@ -15,6 +15,7 @@
 #include "gtk/result_announcer.h"
 #include "gtk/stopped_message.h"
 #include "gtk/text_size.h"
+#include "gtk/window_settings.h"
 
 namespace numora {
 namespace {
@@ -159,9 +160,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }
 
 // Once, when the window is first realized and before it is mapped: the page area grown with the
-// desktop's text size, within the monitor below the bars, and room for a title bar GTK draws
-// inside the default size, so that the content keeps its own. Later realizations keep the size the
-// window has by then, which may be the user's.
+// desktop's text size, within the monitor below the bars, and room for a title bar and a frame GTK
+// draws inside the default size, so that the content keeps its own. Later realizations keep the
+// size the window has by then, which may be the user's.
 void fit_default_size(GtkWindow* window, gpointer) {
   g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(fit_default_size),
                                        nullptr);
@@ -170,23 +171,12 @@ void fit_default_size(GtkWindow* window, gpointer) {
   gtk_window_get_default_size(window, &width, &height);
   const int menu_bar = height - page.height;
   const int title_bar = gtk_compat::own_title_bar_height(window, width);
-  const AreaSize area = page_area_at_text_size(window, page, menu_bar + title_bar);
+  const GtkBorder frame = gtk_compat::frame_inside_default_size(window);
+  const int frame_height = frame.top + frame.bottom;
+  const AreaSize area = page_area_at_text_size(window, page, menu_bar + title_bar + frame_height);
   const int inside = gtk_compat::title_bar_inside_default_size ? title_bar : 0;
-  gtk_window_set_default_size(window, area.width, area.height + menu_bar + inside);
-}
-
-void apply(GtkWindow* window, const WindowDescription& description) {
-  gtk_widget_set_name(GTK_WIDGET(window), description.label.c_str());
-  gtk_window_set_title(window, description.title.c_str());
-  gtk_window_set_resizable(window, description.resizable);
-  gtk_window_set_decorated(window, description.decorations);
-  gtk_window_set_deletable(window, description.closable);
-  if (description.min_width || description.min_height) {
-    gtk_widget_set_size_request(GTK_WIDGET(window), description.min_width.value_or(-1),
-                                description.min_height.value_or(-1));
-  }
-  if (description.maximized) gtk_window_maximize(window);
-  if (description.fullscreen) gtk_window_fullscreen(window);
+  gtk_window_set_default_size(window, area.width + frame.left + frame.right,
+                              area.height + menu_bar + inside + frame_height);
 }
 
 // The menu bar above the page; the page keeps the whole inner size, the bar comes on top of it,
@@ -252,8 +242,9 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   announce_results(state.view);
   GtkWidget* menu_bar = gtk_compat::menu_bar_from_model(setup.menu);
   add_window_actions(GTK_APPLICATION_WINDOW(window), state.view);
-  apply(GTK_WINDOW(window), description);
   lay_out(GTK_WINDOW(window), menu_bar, state.stack, description);
+  apply_window_settings(GTK_WINDOW(window), {.page_area = state.stack, .menu_bar = menu_bar},
+                        description);
   // Screen readers announce the window's parts by what they are, not by their type names.
   gtk_compat::set_accessible_name(menu_bar, "Menu");
   gtk_compat::set_accessible_name(view, description.title);
@@ -262,7 +253,7 @@ NumoraWindow* new_shell_window(GtkApplication* app, const WindowSetup& setup,
   gtk_workarounds::hand_late_menu_keys_to_page(menu_bar, state.view);
   gtk_workarounds::choose_menu_items_by_key(menu_bar);
   name_menus(menu_bar);
-  if (description.visible) gtk_compat::show_window(GTK_WINDOW(window));
+  show_as_described(GTK_WINDOW(window), description);
   if (description.focused) gtk_widget_grab_focus(view);
   return window;
 }

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gtk/gobject_ptr.h"
 
@@ -53,6 +54,32 @@ inline GtkWidget* new_web_view(const WebSession& session) {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session.network.get(), nullptr));
 #else
   return webkit_web_view_new_with_context(session.context.get());
+#endif
+}
+
+// The view takes no drop: 4.1 makes it a GTK 3 drop site, which is undone; 6.0 gives it drop
+// targets, which are taken off it (a target left on with no events still takes the drag as the
+// pointer enters). WebKit may still touch them as the view goes, so the view keeps them to the end.
+inline void refuse_drops(GtkWidget* view) {
+#if GTK_MAJOR_VERSION >= 4
+  std::vector<GObjectPtr<GtkEventController>> targets;
+  const GObjectPtr<GListModel> controllers(gtk_widget_observe_controllers(view));
+  for (guint i = 0; i < g_list_model_get_n_items(controllers.get()); ++i) {
+    GObjectPtr<GtkEventController> controller(
+        static_cast<GtkEventController*>(g_list_model_get_item(controllers.get(), i)));
+    if (GTK_IS_DROP_TARGET_ASYNC(controller.get()) || GTK_IS_DROP_TARGET(controller.get())) {
+      targets.push_back(std::move(controller));
+    }
+  }
+  for (const GObjectPtr<GtkEventController>& target : targets) {
+    gtk_widget_remove_controller(view, target.get());
+  }
+  using Kept = std::vector<GObjectPtr<GtkEventController>>;
+  g_object_set_data_full(G_OBJECT(view), "numora-refused-drop-targets",
+                         new Kept(std::move(targets)),
+                         [](gpointer kept) { delete static_cast<Kept*>(kept); });
+#else
+  gtk_drag_dest_unset(view);
 #endif
 }
 

@@ -126,6 +126,48 @@ inline bool position_in(GtkWidget* widget, GtkWidget* ancestor, int& x, int& y) 
 #endif
 }
 
+// Where `widget`'s top left corner lies on its window's own drawing surface, which a title bar
+// and a frame GTK draws itself are part of.
+inline bool position_on_surface(GtkWidget* widget, GtkWindow* window, int& x, int& y) {
+#if GTK_MAJOR_VERSION >= 4
+  if (!position_in(widget, GTK_WIDGET(window), x, y)) return false;
+  double dx = 0, dy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(window), &dx, &dy);
+  x += static_cast<int>(dx);
+  y += static_cast<int>(dy);
+  return true;
+#else
+  return gtk_widget_translate_coordinates(widget, GTK_WIDGET(window), 0, 0, &x, &y);
+#endif
+}
+
+// Whether a label showing `text` is drawn anywhere inside `widget`, GTK's own parts included.
+inline bool shows_label(GtkWidget* widget, const std::string& text) {
+  if (!gtk_widget_get_mapped(widget)) return false;
+  if (GTK_IS_LABEL(widget) && text == gtk_label_get_text(GTK_LABEL(widget))) return true;
+#if GTK_MAJOR_VERSION >= 4
+  for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (shows_label(child, text)) return true;
+  }
+  return false;
+#else
+  if (!GTK_IS_CONTAINER(widget)) return false;
+  struct Search {
+    const std::string& text;
+    bool found;
+  } search{text, false};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        auto& s = *static_cast<Search*>(data);
+        s.found = s.found || shows_label(child, s.text);
+      },
+      &search);
+  return search.found;
+#endif
+}
+
 // Whether one of `bar`'s menus is open in `window`.
 inline bool menu_open(GtkWindow* window, GtkWidget* bar) {
 #if GTK_MAJOR_VERSION >= 4
