@@ -62,7 +62,8 @@ class TestWindow {
   explicit TestWindow(const WindowDescription& description) {
     const WindowSetup setup{.session = shared->session,
                             .origin = shared->origin,
-                            .menu = G_MENU_MODEL(shared->menu_bar.model.get())};
+                            .menu = G_MENU_MODEL(shared->menu_bar.model.get()),
+                            .restarts = {}};
     window_ = GTK_WINDOW(new_shell_window(shared->app, setup, description, shared->origin));
     page_ = std::make_unique<PageDriver>(window_, page_view(NUMORA_WINDOW(window_)), shared->origin,
                                          "");
