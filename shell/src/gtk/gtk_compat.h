@@ -305,6 +305,8 @@ inline void prefer_dark_theme(GtkWidget* widget, bool dark) {
 #if GTK_CHECK_VERSION(4, 20, 0)
   g_object_set(settings, "gtk-interface-color-scheme",
                dark ? GTK_INTERFACE_COLOR_SCHEME_DARK : GTK_INTERFACE_COLOR_SCHEME_LIGHT, nullptr);
+  // WebKitGTK 2.52 (2.52.6 on GTK 4.24.1 seen) reads only the older setting for the page.
+  g_object_set(settings, "gtk-application-prefer-dark-theme", gboolean{dark}, nullptr);
 #else
   g_object_set(settings, "gtk-application-prefer-dark-theme", gboolean{dark}, nullptr);
 #endif

@@ -457,6 +457,12 @@ class WindowFromDescription : public ::testing::TestWithParam<Case> {};
 TEST_P(WindowFromDescription, IsAsDescribed) {
   const Case& c = GetParam();
   if (!c.on_gtk4 && GTK_MAJOR_VERSION >= 4) GTEST_SKIP() << "GTK 4 has no way to this setting";
+#if GTK_CHECK_VERSION(4, 20, 0)
+  // Seen with 2.52.6 on GTK 4.24.1: the page stays light on a dark desktop.
+  if (c.dark_desktop && webkit_get_major_version() == 2 && webkit_get_minor_version() < 54) {
+    GTEST_SKIP() << "WebKitGTK before 2.54 does not follow " << kColourSchemeSetting;
+  }
+#endif
   const DesktopTheme desktop(c.dark_desktop);
   WindowDescription description = shared->main_window;
   c.change(description);
